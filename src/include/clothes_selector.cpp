@@ -1,0 +1,79 @@
+#include "object.hpp"
+
+#include <string>
+
+namespace {
+const char* itemName(ClothesSelector::ClothesTypes type)
+{
+    switch (type) {
+    case ClothesSelector::SHOES:
+        return "Shoes";
+    case ClothesSelector::PANTS:
+        return "Pants";
+    case ClothesSelector::SHIRT:
+        return "Shirt";
+    }
+    return "";
+}
+
+std::size_t optionCount(ClothesSelector::ClothesTypes type) { return type == ClothesSelector::SHIRT ? 4 : 3; }
+} // namespace
+
+ClothesSelector::ClothesSelector(ClothesTypes type) : option(0), type(type)
+{
+    const std::string item_name = itemName(type);
+    const std::size_t num_options = optionCount(type);
+    for (std::size_t i = 0; i < num_options; ++i) {
+        tex_options.emplace_back("../../assets/img/Scene2_UI_" + item_name + std::to_string(i + 1) + ".png");
+    }
+    option = 0;
+}
+
+ClothesSelector::~ClothesSelector() = default;
+
+void ClothesSelector::setCallbacks()
+{
+    const std::string item_name = itemName(type);
+    // Unsigned arithmetic with n added before the modulo: stepping back from 0 gives n - 1.
+    const auto step_forward = [this] {
+        const std::size_t n = tex_options.size();
+        option = static_cast<int>((static_cast<std::size_t>(option) + 1) % n);
+    };
+    const auto step_back = [this] {
+        const std::size_t n = tex_options.size();
+        option = static_cast<int>((static_cast<std::size_t>(option) - 1 + n) % n);
+    };
+    buttons.emplace_back(step_forward,
+                         sf::Texture("../../assets/img/UI_Wardrobe_" + item_name + "Next.png"),
+                         std::nullopt);
+    buttons.emplace_back(step_back,
+                         sf::Texture("../../assets/img/UI_Wardrobe_" + item_name + "Prev.png"),
+                         std::nullopt);
+}
+
+void ClothesSelector::update()
+{
+    for (Button& button : buttons) {
+        button.update();
+    }
+}
+
+void ClothesSelector::draw(sf::RenderWindow& window)
+{
+    const sf::Sprite garment(tex_options[static_cast<std::size_t>(option)]);
+    window.draw(garment, sf::RenderStates::Default);
+}
+
+void ClothesSelector::drawButtons(sf::RenderWindow& window)
+{
+    for (Button& button : buttons) {
+        button.draw(window);
+    }
+}
+
+void ClothesSelector::handleEvent(sf::Event* event)
+{
+    for (Button& button : buttons) {
+        button.handleEvent(event);
+    }
+}

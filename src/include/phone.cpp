@@ -1,0 +1,223 @@
+#include "object.hpp"
+
+#include <cmath>
+#include <string>
+
+Object::~Object() = default;
+
+namespace {
+constexpr float degree = 0.017453292f; // radians per degree
+constexpr float thumb_length = 320.f;  // pivot to tip, for turning pointer motion into an angle
+constexpr float duration = 40.f;       // frames of the dressing phone's slides
+const sf::FloatRect open_hitbox({1400.f, 420.f}, {360.f, 610.f});
+const sf::Vector2f hinge_position(794.f, 969.f); // the thumb's pivot in the hand pictures
+} // namespace
+
+Phone::Phone(sf::RenderWindow* window, bool isOpening)
+    : scroll_position(0.f),
+      phone_screen({742.f, 77.f}, {508.f, 906.f}),
+      thumb_angle(20.f * degree),
+      phone_rotation(45.f),
+      phone_scale(1.f),
+      phone_translation_x(0.f),
+      phone_translation_y(0.f),
+      hand_hinge(600.f, 1080.f)
+{
+    textures.emplace("frame", sf::Texture("../../assets/img/Scene1_UI_Hand.png"));
+    textures.emplace("frame_cropped", sf::Texture("../../assets/img/Scene1_UI_Hand_Cropped.png"));
+    textures.emplace("frame_locked", sf::Texture("../../assets/img/Scene1_UI_Hand_Locked.png"));
+    textures.emplace("frame_cropped_locked",
+                     sf::Texture("../../assets/img/Scene1_UI_Hand_Cropped_Locked.png"));
+    textures.emplace("thumb", sf::Texture("../../assets/img/Scene1_UI_Thumb.png"));
+    for (int i = 1; i <= 3; ++i) {
+        posts.emplace_back("../../assets/img/UI_Post" + std::to_string(i) + ".png");
+    }
+
+    thumb_angle_max = 45.f * degree;
+    thumb_angle_min = 0.f;
+    thumb_state = SCROLLING;
+    thumb_angle.setSpeed(1.f * degree);
+    phone_state = LOCKED;
+
+    this->window = window;
+    this->isOpening = isOpening;
+
+    if (isOpening) {
+        flipped = false;
+    } else {
+        // Parked at the right, mirrored and shrunk.
+        flipped = true;
+        phone_rotation = TargetedValue(0.f);
+        phone_translation_x = TargetedValue(-1900.f);
+        phone_translation_y = TargetedValue(0.f);
+        phone_scale = TargetedValue(0.65f);
+    }
+}
+
+Phone::~Phone() = default;
+
+void Phone::setCallbacks()
+{
+    if (!isOpening) {
+        return;
+    }
+    // The hand swings upright over 50 frames, then the phone unlocks.
+    phone_rotation.setTarget(0.f);
+    phone_rotation.setCallback([this] { phone_state = UNLOCKED; });
+    phone_rotation.setTimer(50.f);
+}
+
+void Phone::update()
+{
+    thumb_angle.update();
+    phone_rotation.update();
+    phone_translation_x.update();
+    phone_translation_y.update();
+    phone_scale.update();
+    scroll_position.update();
+}
+
+void Phone::steerThumb(float difference)
+{
+    const float curr_thumb_y = -std::cos(thumb_angle.getValue()) * thumb_length;
+    const float target_thumb_y = curr_thumb_y + difference;
+    const float new_target = std::abs(target_thumb_y) >= thumb_length
+                                 ? thumb_angle_min - 1.f // the tip is out of reach
+                                 : std::acos(-target_thumb_y / thumb_length);
+
+    if (new_target > thumb_angle_max) {
+        thumb_state = RESET_UP;
+        thumb_angle.setTarget(thumb_angle_min);
+        thumb_angle.setCallback([this] { thumb_state = SCROLLING; });
+        thumb_angle.setSpeed(3.f * degree);
+    } else if (new_target < thumb_angle_min) {
+        thumb_state = RESET_DOWN;
+        thumb_angle.setTarget(thumb_angle_max);
+        thumb_angle.setCallback([this] { thumb_state = SCROLLING; });
+        thumb_angle.setSpeed(3.f * degree);
+    } else {
+        thumb_angle.setTarget(new_target);
+        thumb_angle.setSpeed(1.f * degree);
+    }
+}
+
+void Phone::handleEvent(sf::Event* event)
+{
+    const auto* pressed = event->getIf<sf::Event::MouseButtonPressed>();
+    const bool left_press = pressed && pressed->button == sf::Mouse::Button::Left;
+
+    if (phone_state == UNLOCKED) {
+        if (left_press && phone_screen.contains(window->mapPixelToCoords(pressed->position))) {
+            mouse_drag = pressed->position;
+        } else if (const auto* released = event->getIf<sf::Event::MouseButtonReleased>();
+                   released && released->button == sf::Mouse::Button::Left) {
+            mouse_drag.reset();
+            // Settle back inside the feed. The target counts too: a release in the same
+            // frame as the last drag step finds the value still short of where it will rest.
+            if (scroll_position.getValue() < 0.f || scroll_position.getTarget() < 0.f) {
+                scroll_position.setTarget(0.f);
+                scroll_position.setSpeed(50.f);
+            }
+            const int max_height = static_cast<int>(posts.front().getSize().y) * static_cast<int>(posts.size()) -
+                                   static_cast<int>(phone_screen.size.y);
+            const auto end = static_cast<float>(max_height);
+            if (scroll_position.getValue() > end || scroll_position.getTarget() > end) {
+                scroll_position.setTarget(end);
+                scroll_position.setSpeed(50.f);
+            }
+        } else if (const auto* moved = event->getIf<sf::Event::MouseMoved>(); moved && mouse_drag) {
+            const int difference = moved->position.y - mouse_drag->y;
+            // Moving the pointer down shows earlier parts of the feed.
+            scroll_position.setTarget(scroll_position.getTarget() - static_cast<float>(difference));
+            scroll_position.setSpeed(1000.f);
+            if (thumb_state == SCROLLING) {
+                steerThumb(static_cast<float>(difference));
+            }
+            mouse_drag = moved->position;
+        }
+    }
+
+    if (!isOpening && left_press) {
+        const sf::Vector2f position = window->mapPixelToCoords(pressed->position);
+        if (phone_state == LOCKED && phone_scale.getValue() == phone_scale.getTarget() &&
+            open_hitbox.contains(position)) {
+            // Take the phone out to the middle; it unlocks on arrival.
+            phone_translation_x.setTarget(-790.f);
+            phone_scale.setTarget(1.f);
+            phone_translation_x.setTimer(duration);
+            phone_scale.setTimer(duration);
+            phone_translation_x.setCallback([this] { phone_state = UNLOCKED; });
+        } else if (phone_state == UNLOCKED && !phone_screen.contains(position)) {
+            // Put it away.
+            phone_translation_x.setTarget(-1900.f);
+            phone_scale.setTarget(0.65f);
+            phone_translation_x.setTimer(duration);
+            phone_scale.setTimer(duration);
+            phone_state = LOCKED;
+        }
+    }
+}
+
+void Phone::draw(sf::RenderWindow& window)
+{
+    sf::View phone_screen_viewport(sf::FloatRect({0.f, scroll_position.getValue()}, phone_screen.size));
+    const sf::View last_view = window.getView();
+    phone_screen_viewport.setViewport(
+        sf::FloatRect(phone_screen.position / last_view.getSize(), phone_screen.size / last_view.getSize()));
+    window.setView(phone_screen_viewport);
+
+    if (phone_state == UNLOCKED) {
+        sf::RectangleShape background({1000.f, 10000.f});
+        background.setFillColor(sf::Color::White);
+        background.setPosition({0.f, -5000.f});
+        window.draw(background);
+
+        float top = 0.f;
+        for (const sf::Texture& post : posts) {
+            sf::Sprite sprite(post);
+            sprite.setPosition({0.f, top});
+            window.draw(sprite);
+            top += static_cast<float>(post.getSize().y);
+        }
+    }
+
+    window.setView(last_view);
+
+    sf::Transform outer_transform;
+    outer_transform.translate(hand_hinge);
+    outer_transform.rotate(sf::degrees(phone_rotation.getValue()));
+    outer_transform.scale({phone_scale.getValue(), phone_scale.getValue()});
+    if (flipped) {
+        outer_transform.scale({-1.f, 1.f});
+    }
+    outer_transform.translate(-hand_hinge);
+    outer_transform.translate({phone_translation_x.getValue(), phone_translation_y.getValue()});
+
+    const bool cropped = thumb_angle.getValue() < 25.f * degree;
+    const char* frame_key = phone_state == LOCKED ? (cropped ? "frame_cropped_locked" : "frame_locked")
+                                                  : (cropped ? "frame_cropped" : "frame");
+    const sf::Sprite frame(textures.at(frame_key));
+    window.draw(frame, sf::RenderStates(outer_transform));
+
+    sf::Transform hinge_transform;
+    hinge_transform.translate(hinge_position);
+    hinge_transform.rotate(sf::radians(thumb_angle.getValue()));
+    hinge_transform.translate(-hinge_position);
+    const sf::Sprite thumb(textures.at("thumb"));
+    window.draw(thumb, sf::RenderStates(outer_transform * hinge_transform));
+}
+
+Phone::Status Phone::status() const
+{
+    return {phone_state,
+            thumb_state,
+            mouse_drag.has_value(),
+            scroll_position.getValue(),
+            scroll_position.getTarget(),
+            thumb_angle.getValue(),
+            thumb_angle.getTarget(),
+            phone_rotation.getValue(),
+            phone_scale.getValue(),
+            phone_translation_x.getValue(),
+            phone_translation_y.getValue()};
+}
