@@ -1,0 +1,100 @@
+#include "support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace test {
+
+sf::RenderWindow& window()
+{
+    static sf::RenderWindow instance(sf::VideoMode({1920, 1080}), "Fit Check tests", sf::Style::Default,
+                                     sf::State::Windowed);
+    return instance;
+}
+
+namespace {
+// SFML closes its X display when the last graphics resource goes away and cannot open it
+// again in the same process, so every test program keeps the window open from the start,
+// as the game itself does.
+class WindowEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { window(); }
+};
+[[maybe_unused]] ::testing::Environment* const window_environment =
+    ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
+} // namespace
+
+sf::Image capture(sf::RenderWindow& target)
+{
+    sf::Texture texture(target.getSize());
+    texture.update(target);
+    return texture.copyToImage();
+}
+
+sf::Event press(sf::Vector2i position, sf::Mouse::Button button)
+{
+    return sf::Event::MouseButtonPressed{button, position};
+}
+
+sf::Event release(sf::Vector2i position, sf::Mouse::Button button)
+{
+    return sf::Event::MouseButtonReleased{button, position};
+}
+
+sf::Event move(sf::Vector2i position) { return sf::Event::MouseMoved{position}; }
+
+std::filesystem::path asset(const std::string& name) { return std::filesystem::path(FITCHECK_ASSETS_DIR) / name; }
+
+sf::Vector2i solidPoint(const std::string& picture, const std::vector<std::string>& others)
+{
+    const sf::Image image(asset("img/" + picture));
+    std::vector<sf::Image> other_images;
+    for (const std::string& other : others) {
+        other_images.emplace_back(asset("img/" + other));
+    }
+    const sf::Vector2u size = image.getSize();
+    const auto usable = [&](unsigned x, unsigned y) {
+        if (x == 0 || y == 0 || image.getPixel({x, y}).a <= 128) {
+            return false;
+        }
+        return std::none_of(other_images.begin(), other_images.end(),
+                            [&](const sf::Image& other) { return other.getPixel({x, y}).a > 128; });
+    };
+    // Distance to the nearest unusable pixel along the four axes, on a coarse grid.
+    sf::Vector2i best{-1, -1};
+    unsigned best_depth = 0;
+    for (unsigned y = 1; y < size.y; y += 2) {
+        for (unsigned x = 1; x < size.x; x += 2) {
+            if (!usable(x, y)) {
+                continue;
+            }
+            unsigned depth = 1;
+            while (depth < 200 && x >= depth + 1 && y >= depth + 1 && x + depth < size.x && y + depth < size.y &&
+                   usable(x - depth, y) && usable(x + depth, y) && usable(x, y - depth) && usable(x, y + depth)) {
+                ++depth;
+            }
+            if (depth > best_depth) {
+                best_depth = depth;
+                best = {static_cast<int>(x), static_cast<int>(y)};
+            }
+        }
+    }
+    return best;
+}
+
+void enterGameDirectory()
+{
+    // Tests live beside the game in <build>/bin, two levels below the asset tree.
+    std::filesystem::current_path(std::filesystem::canonical("/proc/self/exe").parent_path());
+}
+
+bool near(sf::Color a, sf::Color b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
+           std::abs(a.a - b.a) <= tolerance;
+}
+
+} // namespace test

@@ -1,0 +1,35 @@
+#pragma once
+
+// Shared pieces of the game's tests: one real window, pointer events and pixel reads.
+
+#include <SFML/Graphics.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace test {
+
+// The game's 1920x1080 window, opened once per test program (tests run under Xvfb).
+sf::RenderWindow& window();
+
+// What has been drawn into the window since the last clear, before it is presented.
+sf::Image capture(sf::RenderWindow& window);
+
+sf::Event press(sf::Vector2i position, sf::Mouse::Button button = sf::Mouse::Button::Left);
+sf::Event release(sf::Vector2i position, sf::Mouse::Button button = sf::Mouse::Button::Left);
+sf::Event move(sf::Vector2i position);
+
+// A path inside the repository's asset tree, e.g. asset("img/UI_Post1.png").
+std::filesystem::path asset(const std::string& name);
+
+// A solid pixel of a button picture that is solid in none of `others`, as deep inside
+// the button as possible, so a click there hits it whatever the art looks like.
+sf::Vector2i solidPoint(const std::string& picture, const std::vector<std::string>& others = {});
+
+// The game loads its files relative to its own directory; tests run from the build's bin/.
+void enterGameDirectory();
+
+bool near(sf::Color a, sf::Color b, int tolerance = 2);
+
+} // namespace test
