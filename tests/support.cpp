@@ -21,7 +21,11 @@ namespace {
 // as the game itself does.
 class WindowEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { window(); }
+    void SetUp() override
+    {
+        enterGameDirectory();
+        window();
+    }
 };
 [[maybe_unused]] ::testing::Environment* const window_environment =
     ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
