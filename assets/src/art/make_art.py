@@ -470,36 +470,46 @@ def hand_pictures(locked, cropped):
         o.append(lock_screen())
     else:
         o.append('<rect x="742" y="77" width="508" height="906" fill="#000000"/>')  # made transparent afterwards
-    # the palm wrapping the lower-left corner of the phone
-    palm = ("M596 1080 C600 1020 612 960 640 900 C662 852 690 812 716 790 C732 778 744 790 744 812 "
-            "L744 930 C764 914 800 908 830 930 C860 950 872 985 870 1015 C890 1030 920 1050 936 1080 Z")
-    o.append(f'<path d="{palm}" fill="url(#skinshade)" stroke="{INK}" stroke-width="{SW}" stroke-linejoin="round"/>')
-    # the thumb's root (the thumb picture covers the joint itself)
-    o.append(f'<circle cx="{PIVOT[0]}" cy="{PIVOT[1]}" r="56" fill="{SKIN}"/>')
-    o.append(f'<path d="M660 1000 C676 950 700 900 728 860" stroke="{SKIN_HI}" stroke-width="12" fill="none" stroke-linecap="round" opacity="0.8"/>')
-    o.append(f'<path d="M756 1036 C800 1030 846 1040 880 1060" stroke="{SKIN_SH}" stroke-width="6" fill="none" stroke-linecap="round" opacity="0.7"/>')
+    # the palm wrapping the lower-left corner of the phone; its edge dives under the
+    # thumb's round root (the thumb picture) at (739, 949) and comes out at (840, 1005)
+    palm = ("M606 1080 C610 1020 620 960 646 900 C666 852 692 812 716 790 "
+            "C734 800 741 880 739 949 L794 969 L840 1005 "
+            "C860 1012 880 1020 900 1040 C915 1052 930 1066 936 1080 Z")
+    o.append(f'<path d="{palm}" fill="{SKIN}" stroke="{INK}" stroke-width="{SW}" stroke-linejoin="round"/>')
+    o.append(f'<circle cx="{PIVOT[0]}" cy="{PIVOT[1]}" r="50" fill="{SKIN}"/>')
+    o.append(f'<path d="M664 1010 C676 950 696 900 720 860" stroke="{SKIN_HI}" stroke-width="14" fill="none" stroke-linecap="round" opacity="0.9"/>')
+    o.append(f'<path d="M770 1034 C810 1034 850 1044 884 1062" stroke="{SKIN_SH}" stroke-width="7" fill="none" stroke-linecap="round" opacity="0.7"/>')
     if not cropped:
         # the index finger's tip curling over the phone's lower-left edge
         o.append(f'<path d="M712 700 C726 690 744 700 742 722 L742 770 C740 788 724 792 712 784 Z" fill="{SKIN}" stroke="{INK}" stroke-width="{SW}" stroke-linejoin="round"/>')
         o.append(f'<path d="M722 712 C732 708 738 714 737 726 L736 746 C732 750 724 750 722 744 Z" fill="{SKIN_HI}" opacity="0.9"/>')
     # cosy knitted sleeve at the wrist
-    o.append(f'<path d="M572 1080 C580 1040 596 1012 620 1000 C700 1010 800 1030 900 1040 C930 1050 950 1064 960 1080 Z" fill="{SLEEVE}" stroke="{INK}" stroke-width="{SW}" stroke-linejoin="round"/>')
+    o.append(f'<path d="M604 1080 C604 1040 606 1012 624 1000 C700 1010 800 1030 900 1040 C930 1050 950 1064 960 1080 Z" fill="{SLEEVE}" stroke="{INK}" stroke-width="{SW}" stroke-linejoin="round"/>')
     o.append("".join(f'<path d="M{620 + k * 26} {1008 + k * 3.2} L{612 + k * 27} 1080" stroke="{SLEEVE_D}" stroke-width="4" opacity="0.8"/>' for k in range(12)))
     return "".join(o)
 
 
 def thumb_picture():
     px, py = PIVOT
+    R = 58
     o = []
-    shaft = f"M{px - 50} {py} L{px - 48} {py - 262} C{px - 48} {py - 346} {px + 48} {py - 346} {px + 48} {py - 262} L{px + 52} {py} Z"
-    o.append(f'<path d="{shaft}" fill="url(#skinshade)" stroke="{INK}" stroke-width="{SW}" stroke-linejoin="round"/>')
-    # base: a round pad at the pivot in the palm's colour, so it blends at every angle
-    o.append(f'<circle cx="{px}" cy="{py}" r="58" fill="{SKIN}"/>')
-    o.append(f'<path d="M{px - 53} {py - 20} A58 58 0 0 0 {px - 40} {py + 40}" fill="none" stroke="{SKIN_HI}" stroke-width="0" />')
-    # blend the pad into the shaft
-    o.append(f'<path d="M{px - 45} {py - 36} L{px - 44} {py - 120} L{px + 44} {py - 120} L{px + 47} {py - 36} Z" fill="url(#skinshade)"/>')
-    o.append(f'<path d="M{px - 48} {py - 40} L{px - 48} {py - 262}" stroke="{INK}" stroke-width="{SW}" />'
-             f'<path d="M{px + 48} {py - 40} L{px + 48} {py - 262}" stroke="{INK}" stroke-width="{SW}"/>')
+    top = py - 262
+    shaft = f"M{px - 48} {py - 20} L{px - 48} {top} C{px - 48} {py - 346} {px + 48} {py - 346} {px + 48} {top} L{px + 48} {py - 20} Z"
+    o.append(f'<path d="{shaft}" fill="{SKIN}" stroke="{INK}" stroke-width="{SW}" stroke-linejoin="round"/>')
+    # the root: a round pad at the pivot in the palm's flat skin colour, so that it
+    # joins the hand seamlessly at every angle; it covers the shaft's lower outline
+    o.append(f'<circle cx="{px}" cy="{py}" r="{R}" fill="{SKIN}"/>')
+    o.append(f'<rect x="{px - 45.5}" y="{py - 60}" width="91" height="40" fill="{SKIN}"/>')
+    # soft shading along the shaft (flat colour at the root)
+    o.append(f'<path d="M{px - 30} {py - 70} L{px - 30} {top + 6}" stroke="{SKIN_HI}" stroke-width="14" stroke-linecap="round" opacity="0.9"/>')
+    o.append(f'<path d="M{px + 34} {py - 80} L{px + 34} {top + 10}" stroke="{SKIN_SH}" stroke-width="14" stroke-linecap="round" opacity="0.45"/>')
+    # the crease where the thumb folds into the palm (an ink arc on the root's left)
+    a0, a1 = math.radians(214), math.radians(160)
+    x0, y0 = px + R * math.cos(a0), py + R * math.sin(a0)
+    x1, y1 = px + R * math.cos(a1), py + R * math.sin(a1)
+    o.append(f'<path d="M{px - 48} {py - 30} L{x0:.1f} {y0:.1f} A{R} {R} 0 0 0 {x1:.1f} {y1:.1f}" fill="none" stroke="{INK}" stroke-width="{SW}" stroke-linecap="round"/>')
+    b0, b1 = math.radians(-34), math.radians(22)
+    o.append(f'<path d="M{px + 48} {py - 30} L{px + R * math.cos(b0):.1f} {py + R * math.sin(b0):.1f} A{R} {R} 0 0 1 {px + R * math.cos(b1):.1f} {py + R * math.sin(b1):.1f}" fill="none" stroke="{INK}" stroke-width="{SW}" stroke-linecap="round"/>')
     # knuckle creases and nail
     o.append(f'<path d="M{px - 26} {py - 150} Q{px} {py - 140} {px + 26} {py - 150}" stroke="{SKIN_SH}" stroke-width="5" fill="none" stroke-linecap="round"/>')
     o.append(f'<path d="M{px - 18} {py - 138} Q{px} {py - 130} {px + 18} {py - 138}" stroke="{SKIN_SH}" stroke-width="4" fill="none" stroke-linecap="round" opacity="0.7"/>')
@@ -705,8 +715,9 @@ def feed_post(n):
     elif n == 3:
         o.append(f'<rect x="0" y="{py0}" width="{w}" height="{ph}" fill="{PEACH}"/>')
         o.append(f'<rect x="0" y="{py0 + 320}" width="{w}" height="80" fill="{WOOD}"/><path d="M0 {py0 + 320} L{w} {py0 + 320}" stroke="{INK}" stroke-width="3"/>')
-        s = 0.82
-        o.append(f'<g transform="translate({254 - CX * s:.1f} {py0 + 210 - 790 * s:.1f}) scale({s})">{dressed(2, 2, 2)}</g>')
+        s = 0.8
+        o.append(f'<ellipse cx="254" cy="{py0 + 372}" rx="120" ry="12" fill="{INK}" opacity="0.15"/>')
+        o.append(f'<g transform="translate({254 - CX * s:.1f} {py0 + 200 - 810 * s:.1f}) scale({s})">{dressed(2, 2, 2)}</g>')
         o.append(sparkle(90, py0 + 80, 18, "#ffffff") + sparkle(430, py0 + 130, 14, "#ffffff"))
     o.append("</g>")
     # action row
@@ -753,7 +764,7 @@ def good_end():
     rnd = random.Random(7)
     for i in range(70):
         x, y = rnd.uniform(40, 1880), rnd.uniform(20, 1060)
-        if 1060 < x < 1860 and 180 < y < 760:
+        if 1060 < x < 1860 and 180 < y < 760 or 420 < x < 820 and 90 < y < 1030:
             continue
         c = cols[i % len(cols)]
         o.append(f'<rect x="{x:.0f}" y="{y:.0f}" width="14" height="26" rx="4" fill="{c}" transform="rotate({rnd.uniform(-60, 60):.0f} {x:.0f} {y:.0f})" opacity="0.9"/>')
@@ -818,7 +829,20 @@ def fix_alpha(name, hole=None, opaque_rect=None, full_opaque=False):
     im.save(path, optimize=True)
 
 
-def build():
+def build(only=()):
+    global render
+    if only:
+        real = render
+
+        def render(name, *a, **k):
+            if name in only:
+                return real(name, *a, **k)
+        _fix = fix_alpha
+
+        def fix_alpha_sel(name, **k):
+            if name in only:
+                _fix(name, **k)
+        globals()["fix_alpha"] = fix_alpha_sel
     render("Scene1_UI_BGR", bedroom())
     fix_alpha("Scene1_UI_BGR", full_opaque=True)
     for locked in (False, True):
@@ -859,5 +883,4 @@ def build():
 
 
 if __name__ == "__main__":
-    only = sys.argv[1:]
-    build()
+    build(tuple(sys.argv[1:]))
