@@ -126,14 +126,14 @@ DRESSING = {
             "opts": {"cutoff": 2200.0},
         },
         "bass": {
-            "kind": "bass", "inst": "bass_funk", "gain": -6, "low": 36, "legato": 0.7, "duck": 0.25,
+            "kind": "bass", "inst": "bass_funk", "gain": -10, "low": 36, "legato": 0.7, "duck": 0.25,
             "pattern": {
                 "8 16": "R:0.5@0.9 8:0.5@0.7 R:0.5@0.8 8:0.5@0.7 5:0.5@0.8 8:0.5@0.7 7:0.5@0.8 8:0.5@0.9",
                 "default": "R:0.5@0.9 8:0.5@0.7 R:0.5@0.8 8:0.5@0.7 R:0.5@0.9 8:0.5@0.7 R:0.5@0.8 8:0.5@0.7",
             },
         },
         "kick": {
-            "kind": "drum", "drum": "kick", "gain": -1, "sidechain_source": True,
+            "kind": "drum", "drum": "kick", "gain": -6, "sidechain_source": True,
             "pattern": "X...X...X...X...",
         },
         "clap": {
@@ -163,7 +163,7 @@ DRESSING = {
     },
     "reverb": {"seconds": 1.4, "level": 0.45, "damping": 6500.0},
     "delay": {"beats": 0.75, "feedback": 0.35, "level": 0.5},
-    "master": {"comp": (-6.0, 3.0), "drive": 1.6, "push": 5.0, "peak_db": -1.05},
+    "master": {"lowcut": 45.0, "lpf": 15000.0, "comp": (-8.0, 3.0), "drive": 1.3, "push": 7.0, "lim_window": 5.0, "peak_db": -1.05},
 }
 
 # --------------------------------------------------------------------------
@@ -207,25 +207,25 @@ GOOD = {
             "chorus": {"rate": 0.4, "depth": 3.0, "mix": 0.5}, "rev": 0.35, "duck": 0.6,
         },
         "bass": {
-            "kind": "bass", "inst": "bass_funk", "gain": -6, "low": 38, "legato": 0.7, "duck": 0.3,
+            "kind": "bass", "inst": "bass_funk", "gain": -7, "low": 38, "legato": 0.7, "duck": 0.3,
             "pattern": {
                 "8": "R:0.5@0.9 8:0.5@0.7 R:0.5@0.8 8:0.5@0.7 R:0.5@0.9 8:0.5@0.7 5:0.5@0.8 3:0.5@0.9",
                 "default": "R:0.5@0.9 8:0.5@0.7 R:0.5@0.8 8:0.5@0.7 R:0.5@0.9 8:0.5@0.7 R:0.5@0.8 8:0.5@0.7",
             },
         },
-        "kick": {"kind": "drum", "drum": "kick_big", "gain": -2, "sidechain_source": True,
+        "kick": {"kind": "drum", "drum": "kick_big", "gain": -3, "sidechain_source": True,
                  "pattern": "X...X...X...X..."},
         "clap": {"kind": "drum", "drum": "clap", "gain": 0, "rev": 0.3, "pattern": "....X.......X..."},
         "snare": {"kind": "drum", "drum": "snare", "gain": -5, "rev": 0.25, "bars": "8",
                   "pattern": "........oxoxxxXX"},
-        "hat": {"kind": "drum", "drum": "hat", "gain": -10, "pan": -0.2, "pattern": "xoxoxoxoxoxoxoxo"},
-        "ohat": {"kind": "drum", "drum": "ohat", "gain": -12, "pan": 0.2, "pattern": "..x...x...x...x."},
+        "hat": {"kind": "drum", "drum": "hat", "gain": -13, "pan": -0.2, "pattern": "xoxoxoxoxoxoxoxo"},
+        "ohat": {"kind": "drum", "drum": "ohat", "gain": -14, "pan": 0.2, "pattern": "..x...x...x...x."},
         "crash": {"kind": "drum", "drum": "crash", "gain": -12, "bars": "1 5", "rev": 0.3,
                   "pattern": "X..............."},
     },
     "reverb": {"seconds": 1.9, "level": 0.5, "damping": 7000.0},
     "delay": {"beats": 0.75, "feedback": 0.35, "level": 0.5},
-    "master": {"comp": (-5.0, 2.5), "drive": 1.2, "push": 3.0, "peak_db": -1.05},
+    "master": {"lowcut": 38.0, "lpf": 15000.0, "comp": (-5.0, 2.5), "drive": 0.8, "push": 3.0, "peak_db": -1.05},
 }
 
 # --------------------------------------------------------------------------

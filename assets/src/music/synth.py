@@ -147,6 +147,11 @@ def vibrato(f, n, rate=5.5, depth=0.004, delay=0.25):
     return f * (1.0 + depth * ramp_in(n, delay) * np.sin(2 * np.pi * rate * t))
 
 
+def fm_index_cap(f, ratio, top=14000.0):
+    """Largest FM index whose strong sidebands stay below 'top' Hz (no aliasing)."""
+    return max(0.0, (top / f - 1.0) / ratio - 1.0)
+
+
 # ------------------------------------------------------------ instruments
 # Each instrument: fn(f_hz, n_on_samples, vel 0..1, rng, **opts) -> mono array
 # (note-on part followed by the release).
@@ -160,7 +165,7 @@ def inst_epiano(f, n_on, vel, rng, bright=1.0):
     i1 = bright * (0.5 + 1.3 * vel) * np.exp(-t / 0.45) + 0.2
     body = np.sin(w + i1 * np.sin(w + 0.3))
     body2 = np.sin(2 * np.pi * (f * 1.0015) * t + 0.6 * i1 * np.sin(w))
-    tine_i = bright * 1.4 * vel * np.exp(-t / 0.025)
+    tine_i = min(bright * 1.4 * vel, fm_index_cap(f, 14.0, 16000.0)) * np.exp(-t / 0.025)
     tine = np.sin(w + tine_i * np.sin(2 * np.pi * 14.0 * f * t)) * np.exp(-t / 0.25)
     return env * (0.55 * body + 0.3 * body2 + 0.25 * tine) * (0.35 + 0.65 * vel)
 
@@ -171,7 +176,7 @@ def inst_mallet(f, n_on, vel, rng):
     n = len(env)
     t = np.arange(n) / SR
     w = 2 * np.pi * f * t
-    idx = (0.6 + 2.0 * vel) * np.exp(-t / 0.045) + 0.08
+    idx = np.minimum((0.6 + 2.0 * vel) * np.exp(-t / 0.045) + 0.08, fm_index_cap(f, 3.0))
     s = np.sin(w + idx * np.sin(3.0 * w))
     s += 0.25 * np.sin(2 * w) * np.exp(-t / 0.2)
     return env * s * (0.4 + 0.6 * vel)
@@ -183,7 +188,7 @@ def inst_bell(f, n_on, vel, rng):
     n = len(env)
     t = np.arange(n) / SR
     w = 2 * np.pi * f * t
-    idx = (1.0 + 1.5 * vel) * np.exp(-t / 0.35) + 0.2
+    idx = np.minimum((1.0 + 1.5 * vel) * np.exp(-t / 0.35) + 0.2, fm_index_cap(f, 3.5))
     s = np.sin(w + idx * np.sin(3.5 * w)) * 0.8 + 0.3 * np.sin(2.0 * w) * np.exp(-t / 0.3)
     return env * s * (0.4 + 0.6 * vel)
 
@@ -333,7 +338,7 @@ def drum_kick(rng, punch=1.0, decay=0.38, tone=48.0):
 
 
 def drum_snare(rng, decay=0.16, tone=190.0):
-    n, t = _oneshot(decay * 3 + 0.05)
+    n, t = _oneshot(decay * 5 + 0.05)
     body = (np.sin(2 * np.pi * tone * t) + 0.5 * np.sin(2 * np.pi * tone * 1.72 * t)) * np.exp(-t / 0.07)
     noise = fft_filter(rng.standard_normal(n), bp(900, 9000)) * np.exp(-t / decay)
     s = 0.55 * body + 0.75 * noise
@@ -379,7 +384,7 @@ def drum_hat(rng, decay=0.045, open_=False):
     length = 0.9 if open_ else 0.25
     n, t = _oneshot(length)
     raw = 0.6 * _metal(n, t) / 6.0 + 0.7 * rng.standard_normal(n)
-    s = fft_filter(raw, hp(7000, 3)) * np.exp(-t / decay)
+    s = fft_filter(raw, lambda f: hp(7000, 3)(f) * lp(13000, 2)(f)) * np.exp(-t / decay)
     s *= np.minimum(1.0, t / 0.0005)
     s *= np.clip((n - np.arange(n)) / (0.01 * SR), 0, 1)
     return s / np.max(np.abs(s))
@@ -395,7 +400,7 @@ def drum_shaker(rng):
 def drum_crash(rng, decay=1.1):
     n, t = _oneshot(decay * 3.5)
     raw = 0.4 * _metal(n, t * 1.3) / 6.0 + rng.standard_normal(n)
-    s = fft_filter(raw, hp(3500, 2)) * np.exp(-t / decay) * np.minimum(1.0, t / 0.001)
+    s = fft_filter(raw, lambda f: hp(3500, 2)(f) * lp(11000, 2)(f)) * np.exp(-t / decay) * np.minimum(1.0, t / 0.001)
     s *= np.clip((n - np.arange(n)) / (0.05 * SR), 0, 1)
     return s / np.max(np.abs(s))
 
@@ -407,7 +412,15 @@ def drum_tom(rng, tone=140.0):
     return s
 
 
-DRUMS = {
+def _tail_fade(s, ms=25.0):
+    """Every one-shot ends in a short fade, never in a cut."""
+    n = min(len(s), int(ms * SR / 1000.0))
+    s = s.copy()
+    s[-n:] *= np.linspace(1.0, 0.0, n) ** 2
+    return s
+
+
+_DRUM_MAKERS = {
     "kick": lambda rng: drum_kick(rng),
     "kick_soft": lambda rng: drum_kick(rng, punch=0.6, decay=0.3, tone=52.0),
     "kick_big": lambda rng: drum_kick(rng, punch=1.2, decay=0.42, tone=46.0),
@@ -420,6 +433,7 @@ DRUMS = {
     "crash": lambda rng: drum_crash(rng),
     "tom": lambda rng: drum_tom(rng),
 }
+DRUMS = {k: (lambda mk: (lambda rng: _tail_fade(mk(rng))))(v) for k, v in _DRUM_MAKERS.items()}
 
 INSTRUMENTS = {
     "epiano": inst_epiano,
