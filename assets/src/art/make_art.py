@@ -413,26 +413,40 @@ def lock_screen():
     o.append(f'<circle cx="{x1 - 40}" cy="{y0 + 360}" r="150" fill="#ffffff" opacity="0.18"/>')
     o.append(f'<path d="M{x0} {y1 - 220} C{x0 + 150} {y1 - 300} {x0 + 330} {y1 - 150} {x1} {y1 - 260} L{x1} {y1} L{x0} {y1} Z" fill="{PLUM}" opacity="0.25"/>')
     o.append(f'<path d="M{x0} {y1 - 120} C{x0 + 200} {y1 - 200} {x0 + 300} {y1 - 60} {x1} {y1 - 150} L{x1} {y1} L{x0} {y1} Z" fill="{PLUM}" opacity="0.35"/>')
-    for (sx, sy, r) in ((x0 + 80, y0 + 430, 14), (x1 - 70, y0 + 120, 18), (x1 - 120, y0 + 500, 10), (x0 + 130, y0 + 160, 9), (cx + 150, y1 - 330, 12)):
+    for (sx, sy, r) in ((x0 + 70, y0 + 380, 14), (x1 - 70, y0 + 120, 18), (x1 - 120, y0 + 500, 10), (x0 + 130, y0 + 160, 9), (cx + 150, y1 - 330, 12)):
         o.append(sparkle(sx, sy, r, "#ffffff", 0.85))
     o.append("</g>")
-    # status bar
-    o.append(text(x0 + 30, y0 + 34, "8:15", 20, "#ffffff", anchor="start"))
+    # status bar (no words: the dressing scene shows this screen mirrored)
     o.append(f'<rect x="{x1 - 62}" y="{y0 + 18}" width="34" height="17" rx="4" fill="none" stroke="#fff" stroke-width="2.5"/><rect x="{x1 - 58}" y="{y0 + 22}" width="22" height="9" rx="2" fill="#fff"/>')
+    o.append("".join(f'<rect x="{x0 + 30 + k * 9}" y="{y0 + 34 - 5 - k * 4}" width="6" height="{5 + k * 4}" rx="2" fill="#fff"/>' for k in range(4)))
     # padlock
     ly = y0 + 88
     o.append(f'<path d="M{cx - 13} {ly} v-10 a13 13 0 0 1 26 0 v10" fill="none" stroke="#fff" stroke-width="5"/><rect x="{cx - 20}" y="{ly}" width="40" height="30" rx="7" fill="#fff"/>')
-    o.append(outlined_text(cx, y0 + 290, "8:15", 150, "#ffffff", PLUM, 0))
-    o.append(text(cx, y0 + 342, "Saturday, 14 June", 30, "#ffffff"))
-    # notification card
-    ny = y0 + 420
-    o.append(f'<g filter="url(#softshadow)"><rect x="{x0 + 28}" y="{ny}" width="{x1 - x0 - 56}" height="132" rx="26" fill="#ffffff" opacity="0.92"/></g>')
-    o.append(f'<rect x="{x0 + 48}" y="{ny + 22}" width="46" height="46" rx="12" fill="{CORAL}"/>')
-    o.append(hanger_icon(x0 + 71, ny + 48, 15, "#ffffff"))
-    o.append(text(x0 + 108, ny + 42, "FIT CHECK", 20, PLUM, anchor="start", extra='letter-spacing="2"'))
-    o.append(text(x1 - 48, ny + 42, "now", 18, INK_SOFT, anchor="end"))
-    o.append(text(x0 + 108, ny + 78, "This week's look is here!", 23, INK, anchor="start"))
-    o.append(text(x0 + 108, ny + 108, "3 new posts to check out", 20, INK_SOFT, weight="normal", anchor="start"))
+    # a palindromic clock reads the same mirrored
+    cy0, dh = y0 + 240, 118
+    dig = []
+    for dx in (-168, 168):  # the ones: plain bars
+        dig.append(f'M{cx + dx} {cy0 - dh / 2} L{cx + dx} {cy0 + dh / 2}')
+    for dx in (-82, 82):  # the zeros: tall rounded ovals
+        dig.append(f'M{cx + dx - 30} {cy0 - dh / 2 + 30} A30 30 0 0 1 {cx + dx + 30} {cy0 - dh / 2 + 30} L{cx + dx + 30} {cy0 + dh / 2 - 30} '
+                   f'A30 30 0 0 1 {cx + dx - 30} {cy0 + dh / 2 - 30} Z')
+    o.append(f'<path d="{" ".join(dig)}" fill="none" stroke="{PLUM}" stroke-opacity="0.25" stroke-width="24" stroke-linecap="round" transform="translate(0 5)"/>')
+    o.append(f'<path d="{" ".join(dig)}" fill="none" stroke="#ffffff" stroke-width="22" stroke-linecap="round"/>')
+    o.append(f'<circle cx="{cx}" cy="{cy0 - 26}" r="12" fill="#fff"/><circle cx="{cx}" cy="{cy0 + 26}" r="12" fill="#fff"/>')
+    o.append(f'<path d="M{cx - 120} {y0 + 338} L{cx - 24} {y0 + 338} M{cx + 24} {y0 + 338} L{cx + 120} {y0 + 338}" stroke="#fff" stroke-width="4" stroke-linecap="round" opacity="0.8"/>')
+    o.append(sparkle(cx, y0 + 338, 14, "#ffffff"))
+    # notification: the app's badge and three new posts (the trending pieces)
+    ny = y0 + 430
+    o.append(f'<g filter="url(#softshadow)"><rect x="{x0 + 34}" y="{ny}" width="{x1 - x0 - 68}" height="236" rx="30" fill="#ffffff" opacity="0.94"/></g>')
+    o.append(f'<g filter="url(#softshadow)"><circle cx="{cx}" cy="{ny}" r="34" fill="{CORAL}" stroke="#ffffff" stroke-width="5"/></g>')
+    o.append(hanger_icon(cx, ny + 2, 20, "#ffffff"))
+    tiles = ((MUSTARD_L, shirt(2), 0.27, 420, 462), (MINT, pants(2), 0.225, 420, 766), (PEACH, shoes(2), 0.42, 420, 982))
+    for k, (bg, art, sc, ax, ay) in enumerate(tiles):
+        tx = cx + (k - 1) * 136
+        ty = ny + 112
+        o.append(f'<rect x="{tx - 58}" y="{ty - 58}" width="116" height="116" rx="22" fill="{bg}" stroke="{INK}" stroke-width="3"/>')
+        o.append(f'<g transform="translate({tx - ax * sc:.1f} {ty - ay * sc:.1f}) scale({sc})">{art}</g>')
+        o.append(heart(tx, ny + 200, 11, CORAL, INK, 2.5))
     # bottom hints
     o.append(f'<rect x="{cx - 70}" y="{y1 - 28}" width="140" height="7" rx="3.5" fill="#ffffff" opacity="0.9"/>')
     return "".join(o)
