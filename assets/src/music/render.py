@@ -396,7 +396,7 @@ class Piece:
         m = self.spec.get("master", {})
         x = synth.spectral(x, synth.hp(m.get("lowcut", 30.0), 2))
         if m.get("lpf"):
-            x = synth.spectral(x, synth.lp(m["lpf"], 1))
+            x = synth.spectral(x, synth.lp(m["lpf"], m.get("lpf_order", 1)))
         if m.get("wow"):
             x = synth.wow(x, depth_ms=m["wow"])
         if m.get("comp"):

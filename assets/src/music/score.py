@@ -73,7 +73,7 @@ OPENING = {
     "reverb": {"seconds": 1.8, "level": 0.5, "damping": 5500.0},
     "delay": {"beats": 0.75, "feedback": 0.35, "level": 0.6},
     "noise": 0.035,
-    "master": {"lpf": 11000.0, "wow": 0.22, "comp": (-4.0, 2.0), "push": 2.0, "peak_db": -1.05},
+    "master": {"lpf": 10000.0, "lpf_order": 2, "wow": 0.22, "comp": (-4.0, 2.0), "push": 2.0, "peak_db": -1.05},
 }
 
 # --------------------------------------------------------------------------
