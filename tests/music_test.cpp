@@ -162,12 +162,19 @@ TEST_P(Music, PeaksAtMinusOneDbfsWithoutClippingAndIsNotSilent)
     EXPECT_GT(dbfs(rms(wav, 0, wav.frames())), -24.0);
 }
 
-TEST_P(Music, LoopSeamHasNoClickGapOrCutTail)
+TEST_P(Music, LoopsWithoutSeamOrEndsInAFade)
 {
-    if (!GetParam().loops)
-        GTEST_SKIP() << "plays once";
     const std::size_t n = wav.frames();
-    ASSERT_GT(n, 2u * kWindow);
+    ASSERT_GT(n, 4u * kWindow);
+    if (!GetParam().loops) {
+        // Played once: it starts cleanly and dies away instead of stopping short.
+        EXPECT_LT(dbfs(rms(wav, n - kWindow, kWindow)), dbfs(rms(wav, 0, n)) - 30.0) << "ends abruptly";
+        for (int c = 0; c < wav.channels; ++c) {
+            EXPECT_LE(std::abs(wav.at(n - 1, c)), 64) << "last sample of channel " << c;
+            EXPECT_LE(std::abs(wav.at(0, c)), 512) << "first sample of channel " << c;
+        }
+        return;
+    }
     for (int c = 0; c < wav.channels; ++c) {
         // Sample steps on both sides of the seam: the last 50 ms and the first 50 ms.
         std::vector<int> steps;
@@ -202,7 +209,7 @@ TEST_P(Music, OpensWithSfml)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPieces, Music, ::testing::ValuesIn(kPieces),
+INSTANTIATE_TEST_SUITE_P(music, Music, ::testing::ValuesIn(kPieces),
                          [](const ::testing::TestParamInfo<Piece>& info) {
                              std::string name = info.param.file;
                              name = name.substr(0, name.find('.'));
@@ -210,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(AllPieces, Music, ::testing::ValuesIn(kPieces),
                              return name;
                          });
 
-TEST(MusicMastering, DressingMusicIsLoudEnoughForOneTenthVolume)
+TEST(music, DressingMusicIsLoudEnoughForOneTenthVolume)
 {
     // The wardrobe plays its music at volume 10 of 100, so the file itself is mastered dense.
     const Wav wav = readWav(musicPath("dressing_scene_bg_music.wav"));
@@ -218,21 +225,7 @@ TEST(MusicMastering, DressingMusicIsLoudEnoughForOneTenthVolume)
     EXPECT_GT(dbfs(rms(wav, 0, wav.frames())), -11.0);
 }
 
-TEST(MusicMastering, BadEndingFadesOutNaturally)
-{
-    const Wav wav = readWav(musicPath("bad_ending.wav"));
-    ASSERT_TRUE(wav.hasData && wav.channels > 0);
-    const std::size_t n = wav.frames();
-    ASSERT_GT(n, 4u * kWindow);
-    const double whole = dbfs(rms(wav, 0, n));
-    EXPECT_LT(dbfs(rms(wav, n - kWindow, kWindow)), whole - 30.0) << "ends abruptly";
-    for (int c = 0; c < wav.channels; ++c) {
-        EXPECT_LE(std::abs(wav.at(n - 1, c)), 64) << "last sample of channel " << c;
-        EXPECT_LE(std::abs(wav.at(0, c)), 512) << "first sample of channel " << c;
-    }
-}
-
-TEST(MusicMastering, AllFourFitInEighteenMegabytes)
+TEST(music, AllFourFitInEighteenMegabytes)
 {
     std::uintmax_t total = 0;
     for (const Piece& piece : kPieces)
