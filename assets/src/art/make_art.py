@@ -764,7 +764,6 @@ def good_end():
         x2, y2 = 620 + 1600 * math.cos(a + 0.18), 520 + 1600 * math.sin(a + 0.18)
         o.append(f'<path d="M620 520 L{x1:.0f} {y1:.0f} L{x2:.0f} {y2:.0f} Z" fill="#ffffff" opacity="0.16"/>')
     # runway
-    o.append(f'<path d="M470 1080 L560 880 L680 880 L770 1080 Z" fill="{PLUM}" opacity="0.85"/>')
     o.append(f'<ellipse cx="620" cy="1010" rx="260" ry="50" fill="{MUSTARD_L}" stroke="{INK}" stroke-width="6"/>')
     o.append(f'<ellipse cx="620" cy="1004" rx="220" ry="34" fill="#fff1c0"/>')
     o.append(f'<g transform="translate(200 -4)">{dressed(2, 2, 2, "joy")}</g>')
