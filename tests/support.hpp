@@ -5,6 +5,7 @@
 #include <SFML/Graphics.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ sf::RenderWindow& window();
 
 // What has been drawn into the window since the last clear, before it is presented.
 sf::Image capture(sf::RenderWindow& window);
+
+// What the window shows on screen once `present` has drawn and presented a frame, read
+// back from the X server.
+sf::Image screenshot(sf::RenderWindow& window, const std::function<void()>& present);
 
 sf::Event press(sf::Vector2i position, sf::Mouse::Button button = sf::Mouse::Button::Left);
 sf::Event release(sf::Vector2i position, sf::Mouse::Button button = sf::Mouse::Button::Left);
