@@ -27,9 +27,14 @@ build: setup
 	  [ -f $(BUILD_DIR)/build.ninja ] || cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE); \
 	  cmake --build $(BUILD_DIR)'
 
-play:
-	@if [ -z "$$DISPLAY" ]; then echo "make play: no X display (DISPLAY is empty); run it from a graphical session." >&2; exit 1; fi
-	@$(MAKE) --no-print-directory build
+# Checked before anything else is done.
+ifneq ($(filter play,$(MAKECMDGOALS)),)
+ifeq ($(strip $(DISPLAY)),)
+$(error make play needs an X display, and DISPLAY is empty: run it from a graphical session)
+endif
+endif
+
+play: build
 	@$(IN_ROOT) --play $(BUILD_DIR)/bin/fitcheck
 
 test: build
