@@ -6,7 +6,9 @@
 #
 # Environment (set by CTest): FITCHECK_BIN, XTOOL, FITCHECK_ASSETS, E2E_SCRATCH.
 # Screenshots and the game's output stay in $E2E_SCRATCH for inspection.
-# Every wait is bounded; together the bounds stay under the test's 120 s limit.
+# Every wait is bounded, and together the bounds stay under the test's 240 s limit:
+# on a busy machine one screenshot and comparison can take seconds, as the game
+# itself runs its frame loop at full speed.
 set -euo pipefail
 
 : "${FITCHECK_BIN:?path to the fitcheck executable}"
@@ -77,7 +79,7 @@ find_window() {
     window=$(xdotool search --name '^SFML works!$' 2>/dev/null | head -n 1) || true
     [[ -n $window ]]
 }
-until_ok 20 "the game's window" find_window
+until_ok 30 "the game's window" find_window
 step "window $window"
 
 # With no window manager the window maps at (0, 0) and moves to (500, 200) a moment later.
@@ -89,7 +91,7 @@ at_place() {
     seen="${X},${Y} ${WIDTH}x${HEIGHT}"
     [[ $X == 500 && $Y == 200 && $WIDTH == 1920 && $HEIGHT == 1080 ]]
 }
-until_ok 10 "the window to stand at (500, 200) with size 1920x1080" at_place
+until_ok 15 "the window to stand at (500, 200) with size 1920x1080" at_place
 step "window at ($win_x, $win_y)"
 
 # Screenshots, numbered in order of taking; "last_shot" names the newest.
@@ -122,7 +124,7 @@ click_at() { # click_at X Y (window coordinates)
 
 # --- opening scene ------------------------------------------------------------
 step "opening scene"
-until_ok 30 "the opening scene's background" \
+until_ok 60 "the opening scene's background" \
     shows opening 60 "$img/Scene1_UI_BGR.png" "$img/UI_GetDressed_Button.png"
 step "opening background on screen: ${share}% ($last_shot)"
 "$XTOOL" match "$last_shot" "$img/Scene2_UI_BGR.png" >"$E2E_SCRATCH/other.txt"
@@ -142,7 +144,7 @@ selector_buttons=()
 for item in Shoes Pants Shirt; do
     selector_buttons+=("$img/UI_Wardrobe_${item}Next.png" "$img/UI_Wardrobe_${item}Prev.png")
 done
-until_ok 20 "the dressing scene's background" \
+until_ok 45 "the dressing scene's background" \
     shows dressing 60 "$img/Scene2_UI_BGR.png" "${over_dressing[@]}" "${selector_buttons[@]}"
 step "dressing background on screen: ${share}% ($last_shot)"
 "$XTOOL" match "$last_shot" "$img/Scene1_UI_BGR.png" "$img/UI_GetDressed_Button.png" >"$E2E_SCRATCH/other.txt"
@@ -155,7 +157,7 @@ click_at "$rx" "$ry"
 
 # --- ending -------------------------------------------------------------------
 step "ending"
-until_ok 20 "the bad ending picture" \
+until_ok 45 "the bad ending picture" \
     shows ending 95 "$img/Bad_End.png"
 step "bad ending on screen: ${share}% ($last_shot)"
 "$XTOOL" match "$last_shot" "$img/Good_End.png" >"$E2E_SCRATCH/other.txt"
@@ -166,9 +168,9 @@ read -r other _ <"$E2E_SCRATCH/other.txt"
 step "closing the window"
 alive || fail "the game ended before it was asked to close"
 "$XTOOL" close "$window"
-deadline=$((SECONDS + 10))
+deadline=$((SECONDS + 15))
 while alive; do
-    ((SECONDS < deadline)) || fail "the game did not exit within 10 s of the close request"
+    ((SECONDS < deadline)) || fail "the game did not exit within 15 s of the close request"
     sleep 0.1
 done
 status=0
