@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Installs Fit Check into a temporary prefix with 'cmake --install', checks the
+# layout, validates the desktop entry and the AppStream metainfo, starts the
+# installed game from / through the launcher on PATH (as the desktop entry does),
+# and finally uninstalls it the way the README says, from the install manifest.
+#
+# Environment (set by CTest): BUILD_DIR, SOURCE_DIR, XTOOL, FITCHECK_APP_ID, SCRATCH.
+set -euo pipefail
+: "${BUILD_DIR:?}" "${SOURCE_DIR:?}" "${XTOOL:?}" "${FITCHECK_APP_ID:?}" "${SCRATCH:?}"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+rm -rf "$SCRATCH"
+mkdir -p "$SCRATCH"
+prefix="$SCRATCH/prefix with space"
+
+# 'cmake --install' writes build/install_manifest.txt; keep the one of a real install.
+manifest=$BUILD_DIR/install_manifest.txt
+saved=
+if [[ -f $manifest ]]; then
+    saved=$SCRATCH/install_manifest.txt.saved
+    cp -p "$manifest" "$saved"
+fi
+restore_manifest() {
+    if [[ -n $saved ]]; then cp -p "$saved" "$manifest"; else rm -f "$manifest"; fi
+}
+on_exit() {
+    local status=$?
+    stop_game
+    restore_manifest
+    if ((status != 0)); then
+        echo "game output:" >&2
+        sed 's/^/  | /' "$SCRATCH/game.log" >&2 2>/dev/null || true
+        echo "files kept in $SCRATCH" >&2
+    fi
+}
+trap on_exit EXIT
+
+step "cmake --install $BUILD_DIR --prefix '$prefix'"
+cmake --install "$BUILD_DIR" --prefix "$prefix" >"$SCRATCH/install.log" || {
+    cat "$SCRATCH/install.log" >&2
+    fail "cmake --install failed"
+}
+cp "$manifest" "$SCRATCH/install_manifest.txt"
+restore_manifest
+
+check_tree "$prefix"
+while read -r f; do
+    [[ $f == "$prefix"/* ]] || fail "the install wrote $f, outside the prefix"
+done <"$SCRATCH/install_manifest.txt"
+step "all $(wc -l <"$SCRATCH/install_manifest.txt") installed paths lie inside the prefix"
+
+start_installed "$prefix"
+
+step "uninstalling: xargs -d '\\n' rm -f < install_manifest.txt"
+xargs -d '\n' rm -f <"$SCRATCH/install_manifest.txt"
+left=$(find "$prefix" ! -type d | head -n 5)
+[[ -z $left ]] || fail "files left after uninstalling from the manifest: $left"
+step "nothing but empty directories left in the prefix"
+echo "install test passed"
