@@ -4,6 +4,8 @@
 #   make play       build and start the game (needs an X display)
 #   make test       build and run the whole test suite under a virtual X server
 #   make build      configure and build into build/
+#   make install    install the game under PREFIX (default ~/.local)
+#   make uninstall  remove what the last make install put there
 #   make format     clang-format the C++ sources
 #   make clean      remove the build directories
 #   make distclean  also remove the build root under .buildroot/
@@ -15,7 +17,7 @@ IN_ROOT := scripts/in-root
 # The game opens a 1920x1080 window at (500, 200): the virtual screen holds all of it.
 XVFB_SCREEN := 2560x1440x24
 
-.PHONY: all setup build play test format clean distclean
+.PHONY: all setup build play test install uninstall format clean distclean
 
 all: build
 
@@ -39,6 +41,28 @@ play: build
 
 test: build
 	@$(IN_ROOT) xvfb-run -a -s "-screen 0 $(XVFB_SCREEN)" ctest --test-dir $(BUILD_DIR) --output-on-failure
+
+# cmake --install runs where the build does (maybe inside the build root), into a
+# staging directory in the build tree; the staged tree is then copied to PREFIX on
+# the host. build/install_manifest.txt lists every installed path for uninstall.
+PREFIX ?= $(HOME)/.local
+STAGE := $(BUILD_DIR)/stage
+MANIFEST := $(BUILD_DIR)/install_manifest.txt
+install: build
+	@case "$(PREFIX)" in /*) ;; *) echo "make install: PREFIX must be an absolute path" >&2; exit 1 ;; esac
+	@rm -rf $(STAGE)
+	@$(IN_ROOT) sh -c 'DESTDIR="$$PWD/$(STAGE)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" >/dev/null'
+	@mkdir -p "$(PREFIX)" && cp -R -P --preserve=mode,timestamps "$(STAGE)$(PREFIX)/." "$(PREFIX)/"
+	@rm -rf $(STAGE)
+	@echo "Installed $$(grep -c '' $(MANIFEST)) files under $(PREFIX); start the game with $(PREFIX)/bin/fitcheck"
+
+uninstall:
+	@[ -f $(MANIFEST) ] || { echo "make uninstall: no $(MANIFEST): nothing was installed from this build" >&2; exit 1; }
+	@xargs -d '\n' rm -f < $(MANIFEST)
+	@sed -n 's#\(/fitcheck\)/\(bin/[^/]*/fitcheck\|assets\|assets/.*\)$$#\1#p' $(MANIFEST) | sort -u | \
+	  while read -r dir; do [ ! -d "$$dir" ] || find "$$dir" -depth -type d -empty -delete; done
+	@echo "Removed the $$(grep -c '' $(MANIFEST)) files listed in $(MANIFEST)"
+	@rm -f $(MANIFEST)
 
 # Uses the host's clang-format, or the build root's when it has one.
 FORMAT_FILES = $(shell find src tests -name '*.cpp' -o -name '*.hpp' -o -name '*.h' 2>/dev/null)

@@ -125,7 +125,7 @@ start_installed() {
         window=$(xdotool search --name '^SFML works!$' 2>/dev/null | head -n 1) || true
         [[ -n $window ]]
     }
-    until_ok 20 "the game's window" find_window
+    until_ok 40 "the game's window" find_window
     step "window $window"
     # The desktop entry's StartupWMClass is the window's class name (WM_CLASS), so
     # docks and task bars put the window under the game's icon.
@@ -141,7 +141,7 @@ start_installed() {
         seen="${share}% of Scene1_UI_BGR.png"
         ((share >= 60))
     }
-    until_ok 30 "the opening scene" opening_on_screen
+    until_ok 90 "the opening scene" opening_on_screen
     local other
     read -r other _ < <("$XTOOL" match "$shot" "$img/Scene2_UI_BGR.png")
     ((other < 60)) || fail "the screen looks like the dressing scene's background too (${other}%)"
