@@ -44,16 +44,18 @@ test: build
 
 # cmake --install runs where the build does (maybe inside the build root), into a
 # staging directory in the build tree; the staged tree is then copied to PREFIX on
-# the host. build/install_manifest.txt lists every installed path for uninstall.
+# the host. CMake lists every installed path in build/install_manifest.txt, which
+# cpack and every later install rewrite, so make install keeps its own copy.
 PREFIX ?= $(HOME)/.local
 STAGE := $(BUILD_DIR)/stage
-MANIFEST := $(BUILD_DIR)/install_manifest.txt
+MANIFEST := $(BUILD_DIR)/installed-files.txt
 install: build
 	@case "$(PREFIX)" in /*) ;; *) echo "make install: PREFIX must be an absolute path" >&2; exit 1 ;; esac
 	@rm -rf $(STAGE)
 	@$(IN_ROOT) sh -c 'DESTDIR="$$PWD/$(STAGE)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" >/dev/null'
 	@mkdir -p "$(PREFIX)" && cp -R -P --preserve=mode,timestamps "$(STAGE)$(PREFIX)/." "$(PREFIX)/"
 	@rm -rf $(STAGE)
+	@cp $(BUILD_DIR)/install_manifest.txt $(MANIFEST)
 	@echo "Installed $$(grep -c '' $(MANIFEST)) files under $(PREFIX); start the game with $(PREFIX)/bin/fitcheck"
 
 uninstall:

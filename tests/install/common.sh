@@ -35,6 +35,19 @@ until_ok() {
     done
 }
 
+# cmake --install and cpack both rewrite the build's install_manifest.txt, which
+# may list a real install; keep_manifest saves it and restore_manifest puts it back.
+manifest_saved=
+keep_manifest() {
+    manifest=$BUILD_DIR/install_manifest.txt
+    manifest_saved=$SCRATCH/install_manifest.txt.saved
+    if [[ -f $manifest ]]; then cp -p "$manifest" "$manifest_saved"; else rm -f "$manifest_saved"; fi
+}
+restore_manifest() {
+    [[ -n $manifest_saved ]] || return 0
+    if [[ -f $manifest_saved ]]; then cp -p "$manifest_saved" "$manifest"; else rm -f "$manifest"; fi
+}
+
 # Width and height of a PNG, from its IHDR chunk.
 png_size() {
     local w h
@@ -139,6 +152,7 @@ start_installed() {
         "$XTOOL" shot "$window" "$shot" || return 1
         read -r share _ < <("$XTOOL" match "$shot" "$img/Scene1_UI_BGR.png" "$img/UI_GetDressed_Button.png") || return 1
         seen="${share}% of Scene1_UI_BGR.png"
+        echo "$SECONDS s: $seen" >>"$SCRATCH/opening-tries.txt"
         ((share >= 60))
     }
     until_ok 90 "the opening scene" opening_on_screen

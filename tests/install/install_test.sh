@@ -13,16 +13,7 @@ rm -rf "$SCRATCH"
 mkdir -p "$SCRATCH"
 prefix="$SCRATCH/prefix with space"
 
-# 'cmake --install' writes build/install_manifest.txt; keep the one of a real install.
-manifest=$BUILD_DIR/install_manifest.txt
-saved=
-if [[ -f $manifest ]]; then
-    saved=$SCRATCH/install_manifest.txt.saved
-    cp -p "$manifest" "$saved"
-fi
-restore_manifest() {
-    if [[ -n $saved ]]; then cp -p "$saved" "$manifest"; else rm -f "$manifest"; fi
-}
+keep_manifest
 on_exit() {
     local status=$?
     stop_game
@@ -44,10 +35,10 @@ cp "$manifest" "$SCRATCH/install_manifest.txt"
 restore_manifest
 
 check_tree "$prefix"
-while read -r f; do
+while read -r f || [[ -n $f ]]; do
     [[ $f == "$prefix"/* ]] || fail "the install wrote $f, outside the prefix"
 done <"$SCRATCH/install_manifest.txt"
-step "all $(wc -l <"$SCRATCH/install_manifest.txt") installed paths lie inside the prefix"
+step "all $(grep -c "" "$SCRATCH/install_manifest.txt") installed paths lie inside the prefix"
 
 start_installed "$prefix"
 

@@ -10,9 +10,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 rm -rf "$SCRATCH"
 mkdir -p "$SCRATCH/unpacked"
+keep_manifest
 on_exit() {
     local status=$?
     stop_game
+    restore_manifest
     if ((status != 0)); then
         echo "game output:" >&2
         sed 's/^/  | /' "$SCRATCH/game.log" >&2 2>/dev/null || true
@@ -26,6 +28,7 @@ cpack -G TGZ --config "$BUILD_DIR/CPackConfig.cmake" -B "$SCRATCH/cpack" >"$SCRA
     cat "$SCRATCH/cpack.log" >&2
     fail "cpack failed"
 }
+restore_manifest
 tarballs=("$SCRATCH"/cpack/fitcheck-*.tar.gz)
 ((${#tarballs[@]} == 1)) && [[ -f ${tarballs[0]} ]] || fail "cpack made no fitcheck-*.tar.gz"
 tarball=${tarballs[0]}
