@@ -76,10 +76,12 @@ install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/img" "${PROJECT_SOURCE_DIR}/asse
         DESTINATION "${FITCHECK_INSTALL_ASSETDIR}"
         FILES_MATCHING PATTERN "*.png" PATTERN "*.wav")
 
-# Desktop entry, metainfo and icon, named after the application id.
+# Desktop entry, metainfo and icon, named after the application id. The screenshots
+# are docs/screenshots/*.png (tests/e2e/screenshots.sh takes them from the game).
 set(fitcheck_screenshots
     "opening.png|Your phone: scroll the feed to see the look that is trending"
     "wardrobe.png|The wardrobe: pick the shoes, the pants and the shirt"
+    "wardrobe-phone.png|Take the phone out to check the feed again while you dress"
     "good-ending.png|Wear the trending look for the good ending")
 set(FITCHECK_SCREENSHOTS "")
 set(fitcheck_kind " type=\"default\"")
