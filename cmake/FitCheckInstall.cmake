@@ -68,6 +68,9 @@ file(REMOVE "${fitcheck_links}/launcher/fitcheck" "${fitcheck_links}/pkg/assets"
 file(CREATE_LINK "${fitcheck_launcher_target}" "${fitcheck_links}/launcher/fitcheck" SYMBOLIC)
 file(CREATE_LINK "${fitcheck_assets_target}" "${fitcheck_links}/pkg/assets" SYMBOLIC)
 
+# An SFML from the system's library directories needs no run path; one built into a
+# directory of its own is remembered in the installed executable.
+set_target_properties(fitcheck PROPERTIES INSTALL_RPATH_USE_LINK_PATH TRUE)
 install(TARGETS fitcheck RUNTIME DESTINATION "${FITCHECK_INSTALL_EXEDIR}")
 install(FILES "${fitcheck_links}/launcher/fitcheck" DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${fitcheck_links}/pkg/assets" DESTINATION "${FITCHECK_INSTALL_PKGDIR}")
