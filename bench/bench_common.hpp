@@ -1,0 +1,157 @@
+#pragma once
+
+// What the two measured programs share: the same window, the same frame pass (events
+// polled, then one update and draw) and the same timing and reporting, so that the game
+// (game_bench) and the bare baseline (baseline) are measured in exactly the same way.
+//
+// Both programs take the same arguments:
+//   --launch NS     CLOCK_MONOTONIC of the moment the driver started the process
+//   --frames N      measured frames per scene (default 300)
+//   --warmup N      unmeasured frames before each scene's measured ones (default 10;
+//                   the opening scene always gets at least 60, so the hand has swung
+//                   upright and the phone is unlocked before its frames are measured)
+//   --hold          only start up and keep drawing the opening scene until killed
+// and print one line per figure: "key value...".
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
+#include <SFML/Graphics.hpp>
+#include <SFML/Window/Context.hpp>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+inline long long now(clockid_t clock)
+{
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+struct Options {
+    long long launch = 0;
+    int frames = 300;
+    int warmup = 10;
+    bool hold = false;
+};
+
+inline Options parse(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (arg == "--launch" && has_value) {
+            options.launch = std::atoll(argv[++i]);
+        } else if (arg == "--frames" && has_value) {
+            options.frames = std::atoi(argv[++i]);
+        } else if (arg == "--warmup" && has_value) {
+            options.warmup = std::atoi(argv[++i]);
+        } else if (arg == "--hold") {
+            options.hold = true;
+        } else {
+            std::fprintf(stderr, "unknown argument: %s\n", arg.c_str());
+            std::exit(2);
+        }
+    }
+    return options;
+}
+
+// The game finds its files two levels above its own directory; so do both programs,
+// which are built beside it.
+inline void enterOwnDirectory()
+{
+    std::filesystem::current_path(std::filesystem::canonical("/proc/self/exe").parent_path());
+}
+
+// The same window as the game's entry point opens.
+inline void openWindow(sf::RenderWindow& window)
+{
+    window.create(sf::VideoMode({1920, 1080}, 32), "SFML works!", sf::Style::Default, sf::State::Windowed);
+    window.setPosition({500, 200});
+}
+
+inline std::string rendererName()
+{
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int gl_renderer = 0x1F01;
+    const auto get = reinterpret_cast<GetString>(sf::Context::getFunction("glGetString"));
+    const unsigned char* name = get ? get(gl_renderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "unknown";
+}
+
+// Times frame passes and prints what it saw.
+class Recorder {
+public:
+    explicit Recorder(const Options& options) : options(options) {}
+
+    // Call once the first frame has been presented.
+    void firstFrame()
+    {
+        const long long t = now(CLOCK_MONOTONIC);
+        if (options.launch > 0) {
+            std::printf("startup_ns %lld\n", t - options.launch);
+        }
+        std::printf("startup_cpu_ns %lld\n", now(CLOCK_PROCESS_CPUTIME_ID));
+        std::fflush(stdout);
+    }
+
+    // Runs `pass` (one pass of the frame loop) `warmup` times unmeasured, then `frames`
+    // times measured, and records each measured pass under `scene`.
+    template <typename Pass>
+    void run(const char* scene, int warmup, Pass&& pass)
+    {
+        for (int i = 0; i < warmup; ++i) {
+            pass();
+        }
+        CALLGRIND_START_INSTRUMENTATION;
+        CALLGRIND_ZERO_STATS;
+        for (int i = 0; i < options.frames; ++i) {
+            const long long wall0 = now(CLOCK_MONOTONIC);
+            const long long cpu0 = now(CLOCK_PROCESS_CPUTIME_ID);
+            const long long thread0 = now(CLOCK_THREAD_CPUTIME_ID);
+            pass();
+            const long long thread1 = now(CLOCK_THREAD_CPUTIME_ID);
+            const long long cpu1 = now(CLOCK_PROCESS_CPUTIME_ID);
+            const long long wall1 = now(CLOCK_MONOTONIC);
+            lines.push_back(std::string("frame ") + scene + ' ' + std::to_string(wall1 - wall0) + ' ' +
+                            std::to_string(cpu1 - cpu0) + ' ' + std::to_string(thread1 - thread0));
+        }
+        CALLGRIND_DUMP_STATS_AT(scene);
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+
+    void finish(const std::string& renderer)
+    {
+        for (const std::string& line : lines) {
+            std::printf("%s\n", line.c_str());
+        }
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("maxrss_kb %ld\n", usage.ru_maxrss);
+        std::printf("renderer %s\n", renderer.c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    Options options;
+    std::vector<std::string> lines;
+};
+
+} // namespace bench
