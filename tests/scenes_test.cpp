@@ -255,7 +255,8 @@ TEST(DressingScene, DrawsItsLayersInOrder)
                 continue;
             }
             const sf::Color expected = composite(order, at);
-            ASSERT_TRUE(test::near(shot.getPixel(at), expected, 3)) << "at " << x << "," << y;
+            ASSERT_TRUE(test::near(shot.getPixel(at), expected, 3))
+                << "at " << x << "," << y << ": " << int(shot.getPixel(at).r) << " " << int(shot.getPixel(at).g) << " " << int(shot.getPixel(at).b) << " vs " << int(expected.r) << " " << int(expected.g) << " " << int(expected.b);
             for (Swap& swap : swaps) {
                 std::vector<const sf::Image*> swapped = order;
                 std::swap(swapped[swap.lower], swapped[swap.upper]);

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,30 +42,9 @@ sf::Image capture(sf::RenderWindow& target)
 sf::Image screenshot(sf::RenderWindow& target, const std::function<void()>& present)
 {
     present();
-    // The frame reaches the X server through the game's own connection; give it a moment.
-    sf::sleep(sf::milliseconds(60));
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return {};
-    }
-    const auto handle = static_cast<::Window>(target.getNativeHandle());
-    XSync(display, False);
-    const sf::Vector2u size = target.getSize();
-    XImage* image = XGetImage(display, handle, 0, 0, size.x, size.y, AllPlanes, ZPixmap);
-    sf::Image shot(size);
-    if (image != nullptr) {
-        for (unsigned y = 0; y < size.y; ++y) {
-            for (unsigned x = 0; x < size.x; ++x) {
-                const unsigned long pixel = XGetPixel(image, static_cast<int>(x), static_cast<int>(y));
-                shot.setPixel({x, y}, sf::Color(static_cast<std::uint8_t>((pixel >> 16) & 0xff),
-                                                static_cast<std::uint8_t>((pixel >> 8) & 0xff),
-                                                static_cast<std::uint8_t>(pixel & 0xff)));
-            }
-        }
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
-    return shot;
+    // Mesa's software renderer keeps the back buffer across a swap: it still holds the
+    // frame just presented, read back through the window's own context.
+    return capture(target);
 }
 
 sf::Event press(sf::Vector2i position, sf::Mouse::Button button)

@@ -17,8 +17,7 @@ sf::RenderWindow& window();
 // What has been drawn into the window since the last clear, before it is presented.
 sf::Image capture(sf::RenderWindow& window);
 
-// What the window shows on screen once `present` has drawn and presented a frame, read
-// back from the X server.
+// What the window shows once `present` has drawn and presented a frame.
 sf::Image screenshot(sf::RenderWindow& window, const std::function<void()>& present);
 
 sf::Event press(sf::Vector2i position, sf::Mouse::Button button = sf::Mouse::Button::Left);
