@@ -12,6 +12,15 @@
 //                                       print the percentage of REF's fully opaque pixels
 //                                       (leaving out those solid in any EXCLUDE) that SHOT
 //                                       shows with the same colour, and how many were compared
+//   xtool match-at SHOT.png REF.png X Y W H
+//                                       like match, for the part of REF at (0, 0) sized W by H,
+//                                       placed with its top-left corner at (X, Y) of SHOT
+//   xtool scaled-match BIG.png SMALL.png LEFT TOP WIDTH HEIGHT RING
+//                                       SMALL is BIG drawn at another size: print the shares
+//                                       (percent) of SMALL's pixels that show the colour of a
+//                                       BIG pixel they stand for, inside the rectangle (BIG
+//                                       coordinates), in a band RING pixels wide around it, and
+//                                       everywhere else
 //
 // Window ids are accepted in decimal (as xdotool prints them) or hex (0x...).
 #include <SFML/Graphics/Image.hpp>
@@ -252,10 +261,69 @@ int match(const std::string& shotPath, const std::string& refPath,
     return 0;
 }
 
+bool sameColour(sf::Color a, sf::Color b) {
+    return std::abs(int(a.r) - int(b.r)) <= colour_tolerance && std::abs(int(a.g) - int(b.g)) <= colour_tolerance &&
+           std::abs(int(a.b) - int(b.b)) <= colour_tolerance;
+}
+
+int matchAt(const std::string& shotPath, const std::string& refPath, unsigned x0, unsigned y0, unsigned w,
+            unsigned h) {
+    const sf::Image shot = load(shotPath);
+    const sf::Image ref = load(refPath);
+    long compared = 0, same = 0;
+    for (unsigned y = 0; y < std::min(h, ref.getSize().y); ++y) {
+        for (unsigned x = 0; x < std::min(w, ref.getSize().x); ++x) {
+            const sf::Color r = ref.getPixel({x, y});
+            if (r.a != 255 || x0 + x >= shot.getSize().x || y0 + y >= shot.getSize().y)
+                continue;
+            ++compared;
+            same += sameColour(shot.getPixel({x0 + x, y0 + y}), r) ? 1 : 0;
+        }
+    }
+    const double percent = compared ? 100.0 * double(same) / double(compared) : 0.0;
+    std::cout << static_cast<int>(percent) << ' ' << compared << '\n';
+    return 0;
+}
+
+int scaledMatch(const std::string& bigPath, const std::string& smallPath, unsigned left, unsigned top,
+                unsigned width, unsigned height, unsigned ring) {
+    const sf::Image big = load(bigPath);
+    const sf::Image small = load(smallPath);
+    const double sx = double(big.getSize().x) / double(small.getSize().x);
+    const double sy = double(big.getSize().y) / double(small.getSize().y);
+    long compared[3] = {0, 0, 0}, same[3] = {0, 0, 0};
+    for (unsigned y = 0; y < small.getSize().y; ++y) {
+        for (unsigned x = 0; x < small.getSize().x; ++x) {
+            // The BIG pixels this one stands for, and where its centre falls.
+            const auto bx0 = static_cast<unsigned>(x * sx), by0 = static_cast<unsigned>(y * sy);
+            const auto bx1 = std::min(big.getSize().x, std::max(bx0 + 1, static_cast<unsigned>((x + 1) * sx)));
+            const auto by1 = std::min(big.getSize().y, std::max(by0 + 1, static_cast<unsigned>((y + 1) * sy)));
+            const double cx = (x + 0.5) * sx, cy = (y + 0.5) * sy;
+            const bool inside = cx >= left && cx < left + width && cy >= top && cy < top + height;
+            const bool near = cx >= double(left) - ring && cx < double(left + width + ring) &&
+                              cy >= double(top) - ring && cy < double(top + height + ring);
+            const int region = inside ? 0 : near ? 1 : 2;
+            bool found = false;
+            for (unsigned by = by0; by < by1 && !found; ++by)
+                for (unsigned bx = bx0; bx < bx1 && !found; ++bx)
+                    found = sameColour(small.getPixel({x, y}), big.getPixel({bx, by}));
+            ++compared[region];
+            same[region] += found ? 1 : 0;
+        }
+    }
+    for (int region = 0; region < 3; ++region) {
+        const double percent = compared[region] ? 100.0 * double(same[region]) / double(compared[region]) : 0.0;
+        std::cout << static_cast<int>(percent) << (region < 2 ? ' ' : '\n');
+    }
+    return 0;
+}
+
 int usage() {
     std::cerr << "usage: xtool close WINDOW_ID | shot WINDOW_ID OUT.png | pixel FILE.png X Y |\n"
                  "       opaque-point BUTTON.png [OTHER.png ...] |\n"
-                 "       match SHOT.png REF.png [EXCLUDE.png ...]\n";
+                 "       match SHOT.png REF.png [EXCLUDE.png ...] |\n"
+                 "       match-at SHOT.png REF.png X Y W H |\n"
+                 "       scaled-match BIG.png SMALL.png LEFT TOP WIDTH HEIGHT RING\n";
     return 2;
 }
 
@@ -276,5 +344,11 @@ int main(int argc, char** argv) {
         return opaquePoint(args[1], {args.begin() + 2, args.end()});
     if (command == "match" && args.size() >= 3)
         return match(args[1], args[2], {args.begin() + 3, args.end()});
+    if (command == "match-at" && args.size() == 7)
+        return matchAt(args[1], args[2], parseCoordinate(argv[4]), parseCoordinate(argv[5]),
+                       parseCoordinate(argv[6]), parseCoordinate(argv[7]));
+    if (command == "scaled-match" && args.size() == 8)
+        return scaledMatch(args[1], args[2], parseCoordinate(argv[4]), parseCoordinate(argv[5]),
+                           parseCoordinate(argv[6]), parseCoordinate(argv[7]), parseCoordinate(argv[8]));
     return usage();
 }
