@@ -3,7 +3,8 @@
 // a draw now and then. Resident memory must stay flat once warmed up, and every animated
 // value must arrive exactly where it should, every time.
 //
-//   FITCHECK_SOAK_UPDATES=<n>   length of the session in updates (default 300000)
+//   FITCHECK_SOAK_UPDATES=<n>   length of the session in updates (default 300000; 100000
+//                               under AddressSanitizer)
 
 #include "object.hpp"
 #include "scene.hpp"
@@ -55,7 +56,11 @@ constexpr bool underAddressSanitizer() {
 
 long sessionLength() {
     const char* text = std::getenv("FITCHECK_SOAK_UPDATES");
-    return text != nullptr ? std::strtol(text, nullptr, 10) : 300000;
+    // Under AddressSanitizer every update costs a few times more: a third of the session
+    // still goes through every path many hundred times.
+    return text != nullptr           ? std::strtol(text, nullptr, 10)
+           : underAddressSanitizer() ? 100000
+                                     : 300000;
 }
 
 // Everything the session plays with: two phones and three selectors that it watches, and

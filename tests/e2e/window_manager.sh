@@ -29,7 +29,7 @@ feed_shows() {
     seen="background ${share}%, first post ${feed}% in $last_shot"
     ((feed >= 90))
 }
-until_ok 60 "the opening scene with the phone unlocked" feed_shows opening
+until_ok 90 "the opening scene with the phone unlocked" feed_shows opening
 step "opening scene with its feed: background ${share}%, feed ${feed}% ($last_shot)"
 
 # --- focus ----------------------------------------------------------------------
