@@ -4,6 +4,7 @@
 #   make play       build and start the game (needs an X display)
 #   make test       build and run the whole test suite under a virtual X server
 #   make bench      build and time the game against a bare baseline (BENCH_ARGS=...)
+#   make screenshots build, then take docs/screenshots/*.png from the running game
 #   make build      configure and build into build/
 #   make install    install the game under PREFIX (default ~/.local)
 #   make uninstall  remove what the last make install put there
@@ -18,7 +19,7 @@ IN_ROOT := scripts/in-root
 # The game opens a 1920x1080 window at (500, 200): the virtual screen holds all of it.
 XVFB_SCREEN := 2560x1440x24
 
-.PHONY: all setup build play test bench install uninstall format clean distclean
+.PHONY: all setup build play test bench screenshots install uninstall format clean distclean
 
 all: build
 
@@ -48,6 +49,11 @@ BENCH_ARGS ?= --rounds 5 --frames 60 --callgrind-frames 3
 bench: build
 	@$(IN_ROOT) xvfb-run -a -s "-screen 0 $(XVFB_SCREEN)" $(BUILD_DIR)/bin/bench_driver --bin $(BUILD_DIR)/bin \
 	  --assets assets --work $(BUILD_DIR)/bench --out $(BUILD_DIR)/bench/report.md $(BENCH_ARGS)
+
+# Plays the game under a virtual X server inside the build root and writes what it
+# shows to docs/screenshots/ (several minutes on a busy machine).
+screenshots: build
+	@tests/e2e/screenshots.sh $(BUILD_DIR)
 
 # cmake --install runs where the build does (maybe inside the build root), into a
 # staging directory in the build tree; the staged tree is then copied to PREFIX on

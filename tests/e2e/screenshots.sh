@@ -5,8 +5,8 @@
 #   tests/e2e/screenshots.sh [BUILD_DIR]      (default: build)
 #
 # It builds nothing: BUILD_DIR must already hold bin/fitcheck and bin/xtool ('make build'
-# makes both). Without an X display it runs itself again inside the build root under a
-# virtual X server (scripts/in-root xvfb-run), the same way 'make test' runs the tests.
+# makes both). It runs itself again inside the build root under a virtual X server of
+# its own (scripts/in-root xvfb-run), the same way 'make test' runs the tests.
 #
 # Two plays of the game, driven with xdotool as a player would:
 #   first:  opening-swing      the hand still swinging the phone upright
@@ -26,9 +26,11 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd -P)
 build=${1:-build}
 [[ $build == /* ]] || build=$repo/$build
 
-if [[ -z ${DISPLAY:-} ]]; then
+# Always on a virtual X server of its own inside the build root, never on the desktop.
+if [[ -z ${FITCHECK_SHOTS_INSIDE:-} ]]; then
     cd "$repo"
-    exec scripts/in-root xvfb-run -a -s "-screen 0 2560x1440x24" bash tests/e2e/screenshots.sh "$build"
+    FITCHECK_SHOTS_INSIDE=1 exec scripts/in-root xvfb-run -a -s "-screen 0 2560x1440x24" \
+        bash tests/e2e/screenshots.sh "$build"
 fi
 
 fitcheck=$build/bin/fitcheck
@@ -45,13 +47,16 @@ step() { printf -- "--- [%3d s] %s\n" "$SECONDS" "$*"; }
 [[ -x $fitcheck && -x $xtool ]] || fail "no $fitcheck or $xtool: build first ('make build')"
 command -v xdotool >/dev/null || fail "xdotool is not installed"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/fitcheck-shots.XXXXXX")
+# Work files go under the build directory, so they outlive the build root's /tmp.
+scratch=$build/screenshots-work
+rm -rf "$scratch"
+mkdir -p "$scratch"
 mkdir -p "$out"
 
 game_pid=
 alive() {
     local _pid _comm state
-    [[ -n $game_pid ]] && read -r _pid _comm state _ <"/proc/$game_pid/stat" 2>/dev/null && [[ $state != Z ]]
+    [[ -n $game_pid ]] && read -r _pid _comm state _ 2>/dev/null <"/proc/$game_pid/stat" && [[ $state != Z ]]
 }
 on_exit() {
     local status=$?
@@ -64,8 +69,6 @@ on_exit() {
         echo "game output:" >&2
         sed 's/^/  | /' "$scratch"/game*.log >&2 2>/dev/null || true
         echo "work files kept in $scratch" >&2
-    else
-        rm -rf "$scratch"
     fi
 }
 trap on_exit EXIT
@@ -146,9 +149,11 @@ same() { # same A.png B.png
 settle() { # settle NAME [MIN REF.png [EXCLUDE.png ...]]
     local name=$1
     shift
-    local previous= deadline=$((SECONDS + 30)) share _
+    # Generous: on a busy machine the software-rendered game may draw only a few frames
+    # a second, and the phone's slide takes 40 of them.
+    local previous= deadline=$((SECONDS + 180)) share _
     while :; do
-        ((SECONDS < deadline)) || fail "the $name screen did not come to rest within 30 s"
+        ((SECONDS < deadline)) || fail "the $name screen did not come to rest within 180 s"
         alive || fail "the game exited while waiting for the $name screen"
         shoot "$name"
         if [[ -n $previous && $(same "$previous" "$last_shot") == 100 ]]; then
@@ -215,34 +220,38 @@ start_game first
 kill -STOP "$game_pid"
 step "window $window; the game paused to follow the swing"
 
-# Let the game run in slices of a few frames, a screenshot after each, until the
-# picture stops changing (the hand is upright and the phone unlocked).
+# Let the game run in slices of a few frames, a screenshot after each, until the hand
+# stands upright with the phone unlocked (the upright hand picture shows in full).
+upright=("$img/Scene1_UI_Hand_Cropped.png" "$img/Scene1_UI_Thumb.png" "$img/UI_GetDressed_Button.png")
 swing=()
+slice=0.2 # long slices until the first frame is drawn (start-up loads every picture)
 previous=
-for ((slice = 0; slice < 400; slice++)); do
+for ((n = 0; ; n++)); do
+    ((n < 300)) || fail "the hand did not come upright within 300 slices"
     kill -CONT "$game_pid"
-    sleep 0.015
+    sleep "$slice"
     kill -STOP "$game_pid"
     shoot swing 2>/dev/null || continue # not mapped yet
-    swing+=("$last_shot")
-    read -r share _ < <("$xtool" match "$last_shot" "$img/Scene1_UI_BGR.png")
-    ((share >= 30)) || continue # not drawn yet
-    if [[ -n $previous && $(same "$previous" "$last_shot") == 100 ]]; then
-        break
+    if [[ $slice == 0.2 ]]; then
+        read -r share _ < <("$xtool" match "$last_shot" "$img/Scene1_UI_BGR.png")
+        ((share >= 30)) || continue # not drawn yet
+        slice=0.06
+    fi
+    read -r hand _ < <("$xtool" match "$last_shot" "${upright[@]}")
+    echo "    $(basename "$last_shot"): ${hand}% of the upright hand"
+    ((hand < 95)) || break
+    # Under load a slice may pass without a new frame: keep only shots that differ.
+    if [[ -z $previous || $(same "$previous" "$last_shot") != 100 ]]; then
+        swing+=("$last_shot")
     fi
     previous=$last_shot
 done
 kill -CONT "$game_pid"
-# Shots that show the opening background (the window is drawn), up to the last moving one.
-drawn=()
-for shot in "${swing[@]::${#swing[@]}-1}"; do
-    read -r share _ < <("$xtool" match "$shot" "$img/Scene1_UI_BGR.png")
-    ((share >= 30)) && drawn+=("$shot")
-done
-step "${#swing[@]} shots during the swing, ${#drawn[@]} of them drawn and moving"
-((${#drawn[@]} >= 3)) || fail "too few shots of the swing to pick a middle one"
-cp "${drawn[${#drawn[@]} / 2]}" "$out/opening-swing.png"
-step "wrote docs/screenshots/opening-swing.png (from $(basename "${drawn[${#drawn[@]} / 2]}"))"
+step "${#swing[@]} different shots of the swing"
+((${#swing[@]} >= 3)) || fail "too few shots of the swing to pick a middle one"
+middle=${swing[${#swing[@]} / 2]}
+cp "$middle" "$out/opening-swing.png"
+step "wrote docs/screenshots/opening-swing.png (from $(basename "$middle"))"
 
 wait_in_place
 settled_shot opening 60 "$img/Scene1_UI_BGR.png" "$img/UI_GetDressed_Button.png" "$img/Scene1_UI_Hand.png" \
