@@ -43,6 +43,9 @@ void ClothesSelector::setCallbacks()
         const std::size_t n = tex_options.size();
         option = static_cast<int>((static_cast<std::size_t>(option) - 1 + n) % n);
     };
+    // Room for both buttons first: a Button has no move constructor, so growing the list
+    // would copy the next button, picture and hit-test image included.
+    buttons.reserve(2);
     buttons.emplace_back(step_forward,
                          sf::Texture("../../assets/img/UI_Wardrobe_" + item_name + "Next.png"),
                          std::nullopt);
