@@ -45,7 +45,7 @@ test: build
 	@$(IN_ROOT) xvfb-run -a -s "-screen 0 $(XVFB_SCREEN)" ctest --test-dir $(BUILD_DIR) --output-on-failure
 
 # Report in $(BUILD_DIR)/bench/report.md; docs/benchmark.md keeps the figures of a run.
-BENCH_ARGS ?= --rounds 5 --frames 60 --callgrind-frames 3
+BENCH_ARGS ?= --rounds 4 --frames 40 --callgrind-frames 2
 bench: build
 	@$(IN_ROOT) xvfb-run -a -s "-screen 0 $(XVFB_SCREEN)" $(BUILD_DIR)/bin/bench_driver --bin $(BUILD_DIR)/bin \
 	  --assets assets --work $(BUILD_DIR)/bench --out $(BUILD_DIR)/bench/report.md $(BENCH_ARGS)

@@ -161,6 +161,7 @@ int main(int argc, char** argv)
         window.display();
     };
 
+    const auto nothing_moves = [] {}; // the baseline's pictures stand still
     opening();
     recorder.firstFrame();
     if (options.hold) {
@@ -168,11 +169,11 @@ int main(int argc, char** argv)
             opening();
         }
     }
-    recorder.run("opening", std::max(options.warmup, 60), opening);
+    recorder.run("opening", std::max(options.warmup, 60), opening, nothing_moves);
 
     opening_music.pause();
     dressing_music.play();
-    recorder.run("dressing", options.warmup, dressing);
+    recorder.run("dressing", options.warmup, dressing, nothing_moves);
 
     dressing_music.pause();
     const sf::Texture ending_picture(img + "Bad_End.png");
@@ -185,7 +186,7 @@ int main(int argc, char** argv)
         window.draw(sf::Sprite(ending_picture));
         window.display();
     };
-    recorder.run("ending", options.warmup, ending);
+    recorder.run("ending", options.warmup, ending, nothing_moves);
     recorder.finish(bench::rendererName());
     return 0;
 }

@@ -11,6 +11,8 @@
 //                   the opening scene always gets at least 60, so the hand has swung
 //                   upright and the phone is unlocked before its frames are measured)
 //   --hold          only start up and keep drawing the opening scene until killed
+//   --quick-warmup  warm up with updates alone, drawing only the last two warm-up frames
+//                   (for callgrind, where every drawn frame is slow)
 // and print one line per figure: "key value...".
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -49,6 +51,7 @@ struct Options {
     int frames = 300;
     int warmup = 10;
     bool hold = false;
+    bool quick_warmup = false;
 };
 
 inline Options parse(int argc, char** argv)
@@ -65,6 +68,8 @@ inline Options parse(int argc, char** argv)
             options.warmup = std::atoi(argv[++i]);
         } else if (arg == "--hold") {
             options.hold = true;
+        } else if (arg == "--quick-warmup") {
+            options.quick_warmup = true;
         } else {
             std::fprintf(stderr, "unknown argument: %s\n", arg.c_str());
             std::exit(2);
@@ -99,7 +104,10 @@ inline std::string rendererName()
 // Times frame passes and prints what it saw.
 class Recorder {
 public:
-    explicit Recorder(const Options& options) : options(options) {}
+    explicit Recorder(const Options& options) : options(options)
+    {
+        samples.reserve(3 * static_cast<std::size_t>(options.frames));
+    }
 
     // Call once the first frame has been presented.
     void firstFrame()
@@ -113,12 +121,17 @@ public:
     }
 
     // Runs `pass` (one pass of the frame loop) `warmup` times unmeasured, then `frames`
-    // times measured, and records each measured pass under `scene`.
-    template <typename Pass>
-    void run(const char* scene, int warmup, Pass&& pass)
+    // times measured, and records each measured pass under `scene`. With --quick-warmup
+    // all but the last two warm-up passes are replaced by `update` (the scene's update).
+    template <typename Pass, typename Update>
+    void run(const char* scene, int warmup, Pass&& pass, Update&& update)
     {
         for (int i = 0; i < warmup; ++i) {
-            pass();
+            if (options.quick_warmup && i < warmup - 2) {
+                update();
+            } else {
+                pass();
+            }
         }
         CALLGRIND_START_INSTRUMENTATION;
         CALLGRIND_ZERO_STATS;
@@ -130,8 +143,7 @@ public:
             const long long thread1 = now(CLOCK_THREAD_CPUTIME_ID);
             const long long cpu1 = now(CLOCK_PROCESS_CPUTIME_ID);
             const long long wall1 = now(CLOCK_MONOTONIC);
-            lines.push_back(std::string("frame ") + scene + ' ' + std::to_string(wall1 - wall0) + ' ' +
-                            std::to_string(cpu1 - cpu0) + ' ' + std::to_string(thread1 - thread0));
+            samples.push_back({scene, wall1 - wall0, cpu1 - cpu0, thread1 - thread0});
         }
         CALLGRIND_DUMP_STATS_AT(scene);
         CALLGRIND_STOP_INSTRUMENTATION;
@@ -139,8 +151,8 @@ public:
 
     void finish(const std::string& renderer)
     {
-        for (const std::string& line : lines) {
-            std::printf("%s\n", line.c_str());
+        for (const Sample& sample : samples) {
+            std::printf("frame %s %lld %lld %lld\n", sample.scene, sample.wall, sample.cpu, sample.thread);
         }
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
@@ -150,8 +162,14 @@ public:
     }
 
 private:
+    // Kept as plain numbers, in room set aside beforehand, so that recording a frame
+    // adds next to nothing to the measured program's own instructions.
+    struct Sample {
+        const char* scene;
+        long long wall, cpu, thread;
+    };
     Options options;
-    std::vector<std::string> lines;
+    std::vector<Sample> samples;
 };
 
 } // namespace bench

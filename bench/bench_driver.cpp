@@ -401,7 +401,7 @@ std::map<std::string, Instructions> callgrindRun(const std::vector<std::string>&
     std::vector<std::string> args = {"/usr/bin/valgrind", "--tool=callgrind", "--instr-atstart=no",
                                      "--callgrind-out-file=" + (dir / "out").string()};
     args.insert(args.end(), args_in.begin(), args_in.end());
-    args.insert(args.end(), {"--frames", std::to_string(frames)});
+    args.insert(args.end(), {"--frames", std::to_string(frames), "--warmup", "3", "--quick-warmup"});
     const pid_t pid = spawn(args, dir / "stdout", dir / "stderr");
     if (const int status = waitFor(pid); status != 0) {
         die("callgrind run of " + args_in[0] + " failed with status " + std::to_string(status) + " (see " +
@@ -558,7 +558,8 @@ int main(int argc, char** argv)
       << game_samples.renderer << "; Xvfb 2560x1440x24; " << date << ".\n\n";
     r << "Runs: " << rounds << " rounds, game and baseline alternating (order swapped every round); " << frames
       << " measured frames per scene and run (after 60 unmeasured opening frames and 10 in each other scene);"
-      << " callgrind over " << callgrind_frames << " frames per scene.\n\n";
+      << " callgrind over " << callgrind_frames << " frames per scene (after the opening's 60 updates and"
+      << " two full warm-up frames in each scene).\n\n";
     r << "| Figure | Game | Baseline | Game/baseline | Goal |\n|---|---:|---:|---:|---|\n";
     row("Start-up to first frame on screen, real executable (ms, median)", median(game_startup),
         median(base_startup), 1, "≤ 1.05");

@@ -68,6 +68,7 @@ int main(int argc, char** argv)
         }
         game.frame();
     };
+    const auto update = [&] { game.current()->update(); };
     pass();
     recorder.firstFrame();
     if (options.hold) {
@@ -76,21 +77,21 @@ int main(int argc, char** argv)
         }
     }
 
-    recorder.run("opening", std::max(options.warmup, 60), pass);
+    recorder.run("opening", std::max(options.warmup, 60), pass, update);
     click(game, to_dressing);
     if (game.current() != game.scene(1)) {
         std::fprintf(stderr, "game_bench: the get-dressed click at %d,%d did not reach the dressing scene\n",
                      to_dressing.x, to_dressing.y);
         return 1;
     }
-    recorder.run("dressing", options.warmup, pass);
+    recorder.run("dressing", options.warmup, pass, update);
     click(game, to_ending);
     if (game.current() != game.scene(2)) {
         std::fprintf(stderr, "game_bench: the ready click at %d,%d did not reach the ending\n", to_ending.x,
                      to_ending.y);
         return 1;
     }
-    recorder.run("ending", options.warmup, pass);
+    recorder.run("ending", options.warmup, pass, update);
     recorder.finish(bench::rendererName());
     return 0;
 }
