@@ -149,12 +149,29 @@ sf::View pickView(std::mt19937& rng, const sf::RenderWindow& window) {
     return view;
 }
 
+std::string describe(const sf::View& view) {
+    char text[256];
+    const sf::FloatRect port = view.getViewport();
+    const sf::FloatRect scissor = view.getScissor();
+    std::snprintf(text, sizeof text,
+                  "centre (%g, %g) size (%g, %g) turned %g deg viewport (%g, %g, %g, %g) scissor "
+                  "(%g, %g, %g, %g)",
+                  view.getCenter().x, view.getCenter().y, view.getSize().x, view.getSize().y,
+                  view.getRotation().asDegrees(), port.position.x, port.position.y, port.size.x,
+                  port.size.y, scissor.position.x, scissor.position.y, scissor.size.x,
+                  scissor.size.y);
+    return text;
+}
+
+// Fatal on a difference; the caller stops the run.
 void expectSameView(const sf::View& after, const sf::View& before, const char* who) {
-    EXPECT_EQ(after.getCenter(), before.getCenter()) << who;
-    EXPECT_EQ(after.getSize(), before.getSize()) << who;
-    EXPECT_EQ(after.getRotation(), before.getRotation()) << who;
-    EXPECT_EQ(after.getViewport(), before.getViewport()) << who;
-    EXPECT_EQ(after.getScissor(), before.getScissor()) << who;
+    const bool same = after.getCenter() == before.getCenter() &&
+                      after.getSize() == before.getSize() &&
+                      after.getRotation() == before.getRotation() &&
+                      after.getViewport() == before.getViewport() &&
+                      after.getScissor() == before.getScissor();
+    ASSERT_TRUE(same) << who << " left the window's view changed: it was " << describe(before)
+                      << ", it is " << describe(after);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -500,6 +517,9 @@ void fuzzSelectors(std::uint32_t seed, int events, SelectorTally& tally) {
             }
             window.display();
             expectSameView(window.getView(), view, "selectors");
+            if (::testing::Test::HasFatalFailure()) {
+                return;
+            }
             break;
         }
         }
@@ -678,6 +698,9 @@ void fuzzPhones(std::uint32_t seed, int events, PhoneTally& tally) {
             for (std::size_t k = 0; k < 2; ++k) {
                 phones[k]->draw(window);
                 expectSameView(window.getView(), view, names[k]);
+                if (::testing::Test::HasFatalFailure()) {
+                    return;
+                }
             }
             window.display();
             tally.odd_view_draws += odd ? 1 : 0;
@@ -820,6 +843,9 @@ void fuzzScene(std::uint32_t seed, int events, int index, SceneTally& tally) {
             const sf::View view = window.getView();
             scene.draw(window);
             expectSameView(window.getView(), view, "scene");
+            if (::testing::Test::HasFatalFailure()) {
+                return;
+            }
         }
     }
     scene.releaseFocus();
@@ -898,6 +924,9 @@ void fuzzGame(std::uint32_t seed, int events, SceneTally& tally) {
             const sf::View view = window.getView();
             game.current()->draw(window);
             expectSameView(window.getView(), view, "game");
+            if (::testing::Test::HasFatalFailure()) {
+                return;
+            }
         }
     }
     tally.games_dressing += current >= 1 ? 1 : 0;
