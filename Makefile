@@ -41,8 +41,12 @@ endif
 play: build
 	@$(IN_ROOT) --play $(BUILD_DIR)/bin/fitcheck
 
+# Then again under AddressSanitizer, LeakSanitizer and UBSan (build-asan/): the unit tests
+# and the playthrough. SANITIZE=0 skips that second part.
+SANITIZE ?= 1
 test: build
 	@$(IN_ROOT) xvfb-run -a -s "-screen 0 $(XVFB_SCREEN)" ctest --test-dir $(BUILD_DIR) --output-on-failure
+	@if [ "$(SANITIZE)" != 0 ]; then $(IN_ROOT) xvfb-run -a -s "-screen 0 $(XVFB_SCREEN)" tests/sanitize.sh; fi
 
 # Report in $(BUILD_DIR)/bench/report.md; docs/benchmark.md keeps the figures of a run.
 BENCH_ARGS ?= --rounds 4 --frames 40 --callgrind-frames 2
