@@ -49,7 +49,7 @@ test: build
 	@if [ "$(SANITIZE)" != 0 ]; then $(IN_ROOT) xvfb-run -a -s "-screen 0 $(XVFB_SCREEN)" tests/sanitize.sh; fi
 
 # Report in $(BUILD_DIR)/bench/report.md; docs/benchmark.md keeps the figures of a run.
-BENCH_ARGS ?= --rounds 4 --frames 40 --callgrind-frames 2
+BENCH_ARGS ?= --rounds 6 --frames 30 --callgrind-frames 2
 bench: build
 	@$(IN_ROOT) xvfb-run -a -s "-screen 0 $(XVFB_SCREEN)" $(BUILD_DIR)/bin/bench_driver --bin $(BUILD_DIR)/bin \
 	  --assets assets --work $(BUILD_DIR)/bench --out $(BUILD_DIR)/bench/report.md $(BENCH_ARGS)

@@ -273,7 +273,11 @@ struct Samples {
     std::vector<double> startup_ms, startup_cpu_ms;
     std::vector<double> rss_kb;
     std::string renderer;
+    // One value per run, in run order: "<scene> median", "<scene> p95", "<scene> cpu", "startup".
+    std::map<std::string, std::vector<double>> per_run;
 };
+
+double quantile(std::vector<double> values, double q);
 
 void timedRun(const std::vector<std::string>& args_in, const fs::path& work, const std::string& name, int frames,
               Samples& into)
@@ -316,6 +320,19 @@ void timedRun(const std::vector<std::string>& args_in, const fs::path& work, con
             std::getline(fields >> std::ws, into.renderer);
         }
     }
+    // This run's own figures, from the frames it added.
+    for (const char* scene : {"opening", "dressing", "ending"}) {
+        const auto last = [&](const std::vector<double>& all) {
+            const auto n = std::min(all.size(), static_cast<std::size_t>(frames));
+            return std::vector<double>(all.end() - static_cast<std::ptrdiff_t>(n), all.end());
+        };
+        into.per_run[std::string(scene) + " median"].push_back(quantile(last(into.wall[scene]), 0.5));
+        into.per_run[std::string(scene) + " p95"].push_back(quantile(last(into.wall[scene]), 0.95));
+        into.per_run[std::string(scene) + " cpu"].push_back(quantile(last(into.cpu[scene]), 0.5));
+    }
+    if (!into.startup_ms.empty()) {
+        into.per_run["startup"].push_back(into.startup_ms.back());
+    }
 }
 
 double quantile(std::vector<double> values, double q)
@@ -336,6 +353,7 @@ double median(const std::vector<double>& values) { return quantile(values, 0.5);
 struct Instructions {
     double total = 0; // every instruction of the process, all threads
     double own = 0;   // instructions executed in the program's own executable
+    double audio = 0; // in the audio library: music streaming, which runs on its own clock
 };
 
 // Reads one callgrind dump: its total and the self cost of the functions in `own_object`.
@@ -361,8 +379,11 @@ Instructions readCallgrind(const fs::path& file, const std::string& own_object, 
             std::string position;
             double ir = 0;
             fields >> position >> ir;
-            if (fs::path(current_object).filename() == own_object) {
+            const std::string object = fs::path(current_object).filename();
+            if (object == own_object) {
                 result.own += ir;
+            } else if (object.rfind("libsfml-audio", 0) == 0) {
+                result.audio += ir;
             }
             continue;
         }
@@ -419,6 +440,7 @@ std::map<std::string, Instructions> callgrindRun(const std::vector<std::string>&
         if (!scene.empty()) {
             ir.total /= frames;
             ir.own /= frames;
+            ir.audio /= frames;
             result[scene] = ir;
         }
     }
@@ -547,9 +569,22 @@ int main(int argc, char** argv)
 
     // The report.
     std::ostringstream r;
-    const auto row = [&r](const std::string& what, double g, double b, int decimals, const std::string& goal) {
+    // Ratios of the two runs of each round, which share the machine's load of the moment.
+    const auto paired = [](const std::vector<double>& g, const std::vector<double>& b) -> std::string {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < std::min(g.size(), b.size()); ++i) {
+            ratios.push_back(g[i] / b[i]);
+        }
+        if (ratios.empty()) {
+            return "";
+        }
+        const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+        return fixed(quantile(ratios, 0.5), 3) + " (" + fixed(*low, 2) + "–" + fixed(*high, 2) + ")";
+    };
+    const auto row = [&r](const std::string& what, double g, double b, int decimals, const std::string& goal,
+                          const std::string& rounds_column = "") {
         r << "| " << what << " | " << fixed(g, decimals) << " | " << fixed(b, decimals) << " | " << fixed(g / b, 3)
-          << " | " << goal << " |\n";
+          << " | " << rounds_column << " | " << goal << " |\n";
     };
     char date[64];
     const std::time_t t = std::time(nullptr);
@@ -560,37 +595,47 @@ int main(int argc, char** argv)
       << " measured frames per scene and run (after 60 unmeasured opening frames and 10 in each other scene);"
       << " callgrind over " << callgrind_frames << " frames per scene (after the opening's 60 updates and"
       << " two full warm-up frames in each scene).\n\n";
-    r << "| Figure | Game | Baseline | Game/baseline | Goal |\n|---|---:|---:|---:|---|\n";
+    r << "Game/baseline compares the medians (or percentiles) of all runs; the column after it takes the ratio"
+      << " of the game's and the baseline's run in each round (the median of those ratios, and their range),"
+      << " which cancels most of the drift in the machine's load between rounds.\n\n";
+    r << "| Figure | Game | Baseline | Game/baseline | Per round: median (range) | Goal |\n"
+      << "|---|---:|---:|---:|---:|---|\n";
     row("Start-up to first frame on screen, real executable (ms, median)", median(game_startup),
-        median(base_startup), 1, "≤ 1.05");
+        median(base_startup), 1, "≤ 1.05", paired(game_startup, base_startup));
     row("Start-up to first frame presented, timed harness (ms, median)", median(game_samples.startup_ms),
-        median(base_samples.startup_ms), 1, "≤ 1.05");
+        median(base_samples.startup_ms), 1, "≤ 1.05",
+        paired(game_samples.per_run["startup"], base_samples.per_run["startup"]));
     row("Start-up CPU time of the process, timed harness (ms, median)", median(game_samples.startup_cpu_ms),
         median(base_samples.startup_cpu_ms), 1, "");
     for (const char* scene : {"opening", "dressing", "ending"}) {
-        row(std::string("Frame time, ") + scene + " (ms, median)", median(game_samples.wall[scene]),
-            median(base_samples.wall[scene]), 2, "≤ 1.05");
-        row(std::string("Frame time, ") + scene + " (ms, 95th percentile)", quantile(game_samples.wall[scene], 0.95),
-            quantile(base_samples.wall[scene], 0.95), 2, "≤ 1.05");
+        const std::string s = scene;
+        row("Frame time, " + s + " (ms, median)", median(game_samples.wall[scene]), median(base_samples.wall[scene]),
+            2, "≤ 1.05", paired(game_samples.per_run[s + " median"], base_samples.per_run[s + " median"]));
+        row("Frame time, " + s + " (ms, 95th percentile)", quantile(game_samples.wall[scene], 0.95),
+            quantile(base_samples.wall[scene], 0.95), 2, "≤ 1.05",
+            paired(game_samples.per_run[s + " p95"], base_samples.per_run[s + " p95"]));
     }
     for (const char* scene : {"opening", "dressing", "ending"}) {
         row(std::string("Process CPU time per update+draw, ") + scene + " (ms, median)",
-            median(game_samples.cpu[scene]), median(base_samples.cpu[scene]), 2, "");
+            median(game_samples.cpu[scene]), median(base_samples.cpu[scene]), 2, "",
+            paired(game_samples.per_run[std::string(scene) + " cpu"], base_samples.per_run[std::string(scene) + " cpu"]));
         row(std::string("Main-thread CPU time per update+draw, ") + scene + " (ms, median)",
             median(game_samples.thread[scene]), median(base_samples.thread[scene]), 2, "");
     }
     row("Peak resident memory, whole run through the three scenes (MiB, median)", median(game_samples.rss_kb) / 1024,
-        median(base_samples.rss_kb) / 1024, 1, "≤ 1.10");
+        median(base_samples.rss_kb) / 1024, 1, "≤ 1.10", paired(game_samples.rss_kb, base_samples.rss_kb));
     row("Peak resident memory 0.5 s after the first frame, real executable (MiB, median)",
-        median(game_startup_rss) / 1024, median(base_startup_rss) / 1024, 1, "≤ 1.10");
+        median(game_startup_rss) / 1024, median(base_startup_rss) / 1024, 1, "≤ 1.10",
+        paired(game_startup_rss, base_startup_rss));
     if (callgrind_frames > 0) {
         for (const char* scene : {"opening", "dressing", "ending"}) {
             const auto g = game_ir[scene];
             const auto b = base_ir[scene];
-            r << "| Instructions per frame, " << scene << ", whole process | " << withCommas(g.total) << " | "
-              << withCommas(b.total) << " | " << fixed(g.total / b.total, 3) << " | |\n";
+            r << "| Instructions per frame, " << scene << ", whole process but the music streaming | "
+              << withCommas(g.total - g.audio) << " | " << withCommas(b.total - b.audio) << " | "
+              << fixed((g.total - g.audio) / (b.total - b.audio), 3) << " | | |\n";
             r << "| Instructions per frame, " << scene << ", program's own code | " << withCommas(g.own) << " | "
-              << withCommas(b.own) << " | " << fixed(g.own / b.own, 2) << " | |\n";
+              << withCommas(b.own) << " | " << fixed(g.own / b.own, 2) << " | | |\n";
         }
     }
     r << "\nAll start-up times (ms): game";
