@@ -12,6 +12,12 @@
 // Common base of everything a scene owns on screen.
 class Object {
 public:
+    Object() = default;
+    Object(const Object&) = default;
+    Object(Object&&) = default;
+    Object& operator=(const Object&) = default;
+    Object& operator=(Object&&) = default;
+
     virtual void update() = 0;
     virtual void draw(sf::RenderWindow& window) = 0;
     virtual void handleEvent(sf::Event* event) = 0;
@@ -29,6 +35,10 @@ public:
     enum State { NORMAL = 0, HOVER = 1, PRESSED = 2 };
 
     Button(callback_type callback, sf::Texture tex, std::optional<sf::IntRect> rect);
+    Button(const Button&) = default;
+    Button(Button&&) = default;
+    Button& operator=(const Button&) = default;
+    Button& operator=(Button&&) = default;
 
     void update() override;
     void draw(sf::RenderWindow& window) override;
@@ -54,6 +64,10 @@ public:
     enum ClothesTypes : int { SHOES = 0, PANTS = 1, SHIRT = 2 };
 
     ClothesSelector(ClothesTypes type);
+    ClothesSelector(const ClothesSelector&) = default;
+    ClothesSelector(ClothesSelector&&) = default;
+    ClothesSelector& operator=(const ClothesSelector&) = default;
+    ClothesSelector& operator=(ClothesSelector&&) = default;
 
     void update() override;
     void draw(sf::RenderWindow& window) override;
@@ -77,6 +91,9 @@ public:
 class Phone : public Object {
 public:
     Phone(sf::RenderWindow* window, bool isOpening);
+    // Its animated values call back into it: a phone stays where it was built.
+    Phone(const Phone&) = delete;
+    Phone& operator=(const Phone&) = delete;
 
     void update() override;
     void draw(sf::RenderWindow& window) override;
