@@ -18,6 +18,9 @@ BUILD_TYPE := RelWithDebInfo
 IN_ROOT := scripts/in-root
 # The game opens a 1920x1080 window at (500, 200): the virtual screen holds all of it.
 XVFB_SCREEN := 2560x1440x24
+# -noreset: an X server that resets when its last client leaves refuses the next one for a
+# moment, and tests come and go one after another.
+XVFB_ARGS := -screen 0 $(XVFB_SCREEN) -noreset
 
 .PHONY: all setup build play test bench screenshots install uninstall format clean distclean
 
@@ -45,13 +48,13 @@ play: build
 # and the playthrough. SANITIZE=0 skips that second part.
 SANITIZE ?= 1
 test: build
-	@$(IN_ROOT) xvfb-run -a -s "-screen 0 $(XVFB_SCREEN)" ctest --test-dir $(BUILD_DIR) --output-on-failure
-	@if [ "$(SANITIZE)" != 0 ]; then $(IN_ROOT) xvfb-run -a -s "-screen 0 $(XVFB_SCREEN)" tests/sanitize.sh; fi
+	@$(IN_ROOT) xvfb-run -a -s "$(XVFB_ARGS)" ctest --test-dir $(BUILD_DIR) --output-on-failure
+	@if [ "$(SANITIZE)" != 0 ]; then $(IN_ROOT) xvfb-run -a -s "$(XVFB_ARGS)" tests/sanitize.sh; fi
 
 # Report in $(BUILD_DIR)/bench/report.md; docs/benchmark.md keeps the figures of a run.
 BENCH_ARGS ?= --rounds 6 --frames 30 --callgrind-frames 2
 bench: build
-	@$(IN_ROOT) xvfb-run -a -s "-screen 0 $(XVFB_SCREEN)" $(BUILD_DIR)/bin/bench_driver --bin $(BUILD_DIR)/bin \
+	@$(IN_ROOT) xvfb-run -a -s "$(XVFB_ARGS)" $(BUILD_DIR)/bin/bench_driver --bin $(BUILD_DIR)/bin \
 	  --assets assets --work $(BUILD_DIR)/bench --out $(BUILD_DIR)/bench/report.md $(BENCH_ARGS)
 
 # Plays the game under a virtual X server inside the build root and writes what it

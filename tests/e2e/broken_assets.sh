@@ -162,7 +162,7 @@ manifest() { (cd "$1" && find . -printf '%p %y %s %m %T@\n' | LC_ALL=C sort); }
 # The lanes' servers are started one after the other, so that each picks a free number.
 start_xvfb() { # start_xvfb DIR
     local d=$1 deadline=$((SECONDS + 30))
-    Xvfb -displayfd 5 -screen 0 2560x1440x24 -nolisten tcp 5>"$d/display" >"$d/xvfb.log" 2>&1 &
+    Xvfb -displayfd 5 -screen 0 2560x1440x24 -nolisten tcp -noreset 5>"$d/display" >"$d/xvfb.log" 2>&1 &
     echo $! >"$d/xvfb.pid"
     until [[ -s $d/display ]] && DISPLAY=:$(head -n 1 "$d/display") xdotool getdisplaygeometry >/dev/null 2>&1; do
         ((SECONDS < deadline)) || die "Xvfb for $d did not start: $(cat "$d/xvfb.log")"

@@ -29,7 +29,7 @@ build=${1:-build}
 # Always on a virtual X server of its own inside the build root, never on the desktop.
 if [[ -z ${FITCHECK_SHOTS_INSIDE:-} ]]; then
     cd "$repo"
-    FITCHECK_SHOTS_INSIDE=1 exec scripts/in-root xvfb-run -a -s "-screen 0 2560x1440x24" \
+    FITCHECK_SHOTS_INSIDE=1 exec scripts/in-root xvfb-run -a -s "-screen 0 2560x1440x24 -noreset" \
         bash tests/e2e/screenshots.sh "$build"
 fi
 
