@@ -1,7 +1,6 @@
 #include "game.hpp"
 
-Game::Game(sf::RenderWindow& window) : window(window)
-{
+Game::Game(sf::RenderWindow& window) : window(window) {
     // The callbacks only ever run from inside the frame loop, once a scene is current.
     const auto toDressing = [this](int) {
         currentScene->releaseFocus();
@@ -14,7 +13,8 @@ Game::Game(sf::RenderWindow& window) : window(window)
         currentScene->setEnding(outcome != 0);
         currentScene->gainFocus();
     };
-    const auto stay = [](int) {};
+    const auto stay = [](int) {
+    };
 
     scenes.push_back(std::make_unique<OpeningScene>(&window, toDressing));
     scenes.push_back(std::make_unique<DressingScene>(&window, toEnding));
@@ -26,8 +26,7 @@ Game::Game(sf::RenderWindow& window) : window(window)
     currentScene->gainFocus();
 }
 
-bool Game::handleEvent(const sf::Event& event)
-{
+bool Game::handleEvent(const sf::Event& event) {
     if (event.is<sf::Event::Closed>()) {
         return false;
     }
@@ -37,12 +36,15 @@ bool Game::handleEvent(const sf::Event& event)
     return true;
 }
 
-void Game::frame()
-{
+void Game::frame() {
     currentScene->update();
     currentScene->draw(window);
 }
 
-Scene* Game::current() const { return currentScene; }
+Scene* Game::current() const {
+    return currentScene;
+}
 
-Scene* Game::scene(std::size_t index) const { return scenes.at(index).get(); }
+Scene* Game::scene(std::size_t index) const {
+    return scenes.at(index).get();
+}

@@ -4,7 +4,6 @@
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Window/Event.hpp>
-
 #include <memory>
 #include <vector>
 

@@ -1,16 +1,13 @@
 #include "game.hpp"
 
-#include <cpplocate/cpplocate.h>
-
 #include <SFML/Graphics.hpp>
-
+#include <cpplocate/cpplocate.h>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
-int main()
-{
+int main() {
     try {
         // Asset paths are relative to the executable, wherever the game is started from.
         const std::string path = cpplocate::getModulePath();

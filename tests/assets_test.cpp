@@ -2,11 +2,9 @@
 // canvas sizes, opaque backgrounds, the phone's see-through screen, the thumb's
 // pivot, and buttons that stay clickable and apart.
 #include <SFML/Graphics/Image.hpp>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,7 +23,9 @@ const sf::Image& picture(const std::string& name) {
     static std::map<std::string, sf::Image> cache;
     auto it = cache.find(name);
     if (it == cache.end())
-        it = cache.emplace(name, sf::Image(std::string(FITCHECK_ASSETS_DIR) + "/img/" + name + ".png")).first;
+        it = cache.emplace(name,
+                           sf::Image(std::string(FITCHECK_ASSETS_DIR) + "/img/" + name + ".png"))
+                     .first;
     return it->second;
 }
 
@@ -34,8 +34,7 @@ std::uint8_t alphaAt(const sf::Image& img, unsigned x, unsigned y) {
 }
 
 // Number of pixels in the box (clipped to the picture) whose alpha satisfies pred.
-template <class Pred>
-std::size_t countIn(const sf::Image& img, Box b, Pred pred) {
+template <class Pred> std::size_t countIn(const sf::Image& img, Box b, Pred pred) {
     b.x1 = std::min(b.x1, img.getSize().x);
     b.y1 = std::min(b.y1, img.getSize().y);
     std::size_t n = 0;
@@ -46,7 +45,9 @@ std::size_t countIn(const sf::Image& img, Box b, Pred pred) {
     return n;
 }
 
-bool solid(std::uint8_t a) { return a > 128; }  // what a button counts as clickable
+bool solid(std::uint8_t a) {
+    return a > 128;
+} // what a button counts as clickable
 
 // Bounding box of the clickable pixels; empty (x0 >= x1) when there are none.
 Box solidBounds(const sf::Image& img) {
@@ -62,21 +63,43 @@ Box solidBounds(const sf::Image& img) {
     return b;
 }
 
-const std::vector<std::string> kWindowSized = {
-    "Scene1_UI_BGR", "Scene1_UI_Hand", "Scene1_UI_Hand_Cropped", "Scene1_UI_Hand_Locked",
-    "Scene1_UI_Hand_Cropped_Locked", "Scene1_UI_Thumb", "UI_GetDressed_Button", "Scene2_UI_BGR",
-    "Scene2_UI_Shoes1", "Scene2_UI_Shoes2", "Scene2_UI_Shoes3", "Scene2_UI_Pants1", "Scene2_UI_Pants2",
-    "Scene2_UI_Pants3", "Scene2_UI_Shirt1", "Scene2_UI_Shirt2", "Scene2_UI_Shirt3", "Scene2_UI_Shirt4",
-    "UI_Wardrobe_Glow", "UI_Wardrobe_Lines", "UI_Wardrobe_ShoesNext", "UI_Wardrobe_ShoesPrev",
-    "UI_Wardrobe_PantsNext", "UI_Wardrobe_PantsPrev", "UI_Wardrobe_ShirtNext", "UI_Wardrobe_ShirtPrev",
-    "UI_Ready_Button", "Good_End", "Bad_End"};
+const std::vector<std::string> kWindowSized = {"Scene1_UI_BGR",
+                                               "Scene1_UI_Hand",
+                                               "Scene1_UI_Hand_Cropped",
+                                               "Scene1_UI_Hand_Locked",
+                                               "Scene1_UI_Hand_Cropped_Locked",
+                                               "Scene1_UI_Thumb",
+                                               "UI_GetDressed_Button",
+                                               "Scene2_UI_BGR",
+                                               "Scene2_UI_Shoes1",
+                                               "Scene2_UI_Shoes2",
+                                               "Scene2_UI_Shoes3",
+                                               "Scene2_UI_Pants1",
+                                               "Scene2_UI_Pants2",
+                                               "Scene2_UI_Pants3",
+                                               "Scene2_UI_Shirt1",
+                                               "Scene2_UI_Shirt2",
+                                               "Scene2_UI_Shirt3",
+                                               "Scene2_UI_Shirt4",
+                                               "UI_Wardrobe_Glow",
+                                               "UI_Wardrobe_Lines",
+                                               "UI_Wardrobe_ShoesNext",
+                                               "UI_Wardrobe_ShoesPrev",
+                                               "UI_Wardrobe_PantsNext",
+                                               "UI_Wardrobe_PantsPrev",
+                                               "UI_Wardrobe_ShirtNext",
+                                               "UI_Wardrobe_ShirtPrev",
+                                               "UI_Ready_Button",
+                                               "Good_End",
+                                               "Bad_End"};
 
 const std::vector<std::string> kPosts = {"UI_Post1", "UI_Post2", "UI_Post3"};
 
 constexpr Box kWindow{0, 0, kWidth, kHeight};
-constexpr Box kFeedHole{742, 77, 1248, 983};    // see-through in both the plain and the mirrored pose
-constexpr Box kScreen{742, 77, 1250, 983};      // where the feed is drawn
-constexpr Box kHandoutScreen{740, 77, 1251, 984};  // the taken-out phone's screen, x 740..1250, y 77..983
+constexpr Box kFeedHole{742, 77, 1248, 983}; // see-through in both the plain and the mirrored pose
+constexpr Box kScreen{742, 77, 1250, 983};   // where the feed is drawn
+constexpr Box kHandoutScreen{740, 77, 1251,
+                             984}; // the taken-out phone's screen, x 740..1250, y 77..983
 constexpr Box kParkedHitbox{1400, 420, 1760, 1030};
 
 TEST(assets, WindowSizedPicturesCoverTheWindow) {
@@ -108,23 +131,39 @@ struct RegionRule {
 };
 
 const std::vector<RegionRule> kRegionRules = {
-    {"Scene1_UI_BGR", kWindow, Rule::Opaque, "backgrounds fill the window"},
-    {"Scene2_UI_BGR", kWindow, Rule::Opaque, "backgrounds fill the window"},
-    {"Good_End", kWindow, Rule::Opaque, "endings fill the window"},
-    {"Bad_End", kWindow, Rule::Opaque, "endings fill the window"},
-    {"UI_Post1", {0, 0, 508, 100000}, Rule::Opaque, "posts are opaque"},
-    {"UI_Post2", {0, 0, 508, 100000}, Rule::Opaque, "posts are opaque"},
-    {"UI_Post3", {0, 0, 508, 100000}, Rule::Opaque, "posts are opaque"},
-    {"Scene1_UI_Hand", kFeedHole, Rule::Transparent, "the feed shows through the unlocked screen"},
-    {"Scene1_UI_Hand_Cropped", kFeedHole, Rule::Transparent, "the feed shows through the unlocked screen"},
-    {"Scene1_UI_Hand", {1248, 77, 1250, 983}, Rule::Solid, "bezel covers the feed's last columns when mirrored"},
-    {"Scene1_UI_Hand_Cropped", {1248, 77, 1250, 983}, Rule::Solid, "bezel covers the feed's last columns when mirrored"},
-    {"Scene1_UI_Hand_Locked", kScreen, Rule::Opaque, "a locked phone shows its lock screen"},
-    {"Scene1_UI_Hand_Cropped_Locked", kScreen, Rule::Opaque, "a locked phone shows its lock screen"},
-    {"Scene1_UI_Thumb", {794, 969, 795, 970}, Rule::Opaque, "the thumb's pivot lies on the thumb"},
-    {"Scene1_UI_Thumb", {794, 649, 795, 671}, Rule::Solid, "the thumb's tip reaches up to y 649"},
-    {"Scene1_UI_Thumb", {0, 0, kWidth, 630}, Rule::Clear, "nothing of the thumb above its tip"},
-    {"UI_GetDressed_Button", kScreen, Rule::Clear, "the get-dressed button leaves the phone screen free"},
+        {"Scene1_UI_BGR", kWindow, Rule::Opaque, "backgrounds fill the window"},
+        {"Scene2_UI_BGR", kWindow, Rule::Opaque, "backgrounds fill the window"},
+        {"Good_End", kWindow, Rule::Opaque, "endings fill the window"},
+        {"Bad_End", kWindow, Rule::Opaque, "endings fill the window"},
+        {"UI_Post1", {0, 0, 508, 100000}, Rule::Opaque, "posts are opaque"},
+        {"UI_Post2", {0, 0, 508, 100000}, Rule::Opaque, "posts are opaque"},
+        {"UI_Post3", {0, 0, 508, 100000}, Rule::Opaque, "posts are opaque"},
+        {"Scene1_UI_Hand", kFeedHole, Rule::Transparent,
+         "the feed shows through the unlocked screen"},
+        {"Scene1_UI_Hand_Cropped", kFeedHole, Rule::Transparent,
+         "the feed shows through the unlocked screen"},
+        {"Scene1_UI_Hand",
+         {1248, 77, 1250, 983},
+         Rule::Solid,
+         "bezel covers the feed's last columns when mirrored"},
+        {"Scene1_UI_Hand_Cropped",
+         {1248, 77, 1250, 983},
+         Rule::Solid,
+         "bezel covers the feed's last columns when mirrored"},
+        {"Scene1_UI_Hand_Locked", kScreen, Rule::Opaque, "a locked phone shows its lock screen"},
+        {"Scene1_UI_Hand_Cropped_Locked", kScreen, Rule::Opaque,
+         "a locked phone shows its lock screen"},
+        {"Scene1_UI_Thumb",
+         {794, 969, 795, 970},
+         Rule::Opaque,
+         "the thumb's pivot lies on the thumb"},
+        {"Scene1_UI_Thumb",
+         {794, 649, 795, 671},
+         Rule::Solid,
+         "the thumb's tip reaches up to y 649"},
+        {"Scene1_UI_Thumb", {0, 0, kWidth, 630}, Rule::Clear, "nothing of the thumb above its tip"},
+        {"UI_GetDressed_Button", kScreen, Rule::Clear,
+         "the get-dressed button leaves the phone screen free"},
 };
 
 TEST(assets, RegionRules) {
@@ -160,7 +199,7 @@ TEST(assets, CroppedHandsLeaveSomethingOut) {
         const auto fullSolid = countIn(full, kWindow, solid);
         const auto croppedSolid = countIn(cropped, kWindow, solid);
         EXPECT_LT(croppedSolid, fullSolid);
-        EXPECT_GT(croppedSolid, fullSolid * 9 / 10);  // the same hand, only a detail missing
+        EXPECT_GT(croppedSolid, fullSolid * 9 / 10); // the same hand, only a detail missing
     }
 }
 
@@ -170,9 +209,9 @@ struct SelectorButtons {
 };
 
 const std::vector<SelectorButtons> kSelectors = {
-    {"Shoes", {"Scene2_UI_Shoes1", "Scene2_UI_Shoes2", "Scene2_UI_Shoes3"}},
-    {"Pants", {"Scene2_UI_Pants1", "Scene2_UI_Pants2", "Scene2_UI_Pants3"}},
-    {"Shirt", {"Scene2_UI_Shirt1", "Scene2_UI_Shirt2", "Scene2_UI_Shirt3", "Scene2_UI_Shirt4"}},
+        {"Shoes", {"Scene2_UI_Shoes1", "Scene2_UI_Shoes2", "Scene2_UI_Shoes3"}},
+        {"Pants", {"Scene2_UI_Pants1", "Scene2_UI_Pants2", "Scene2_UI_Pants3"}},
+        {"Shirt", {"Scene2_UI_Shirt1", "Scene2_UI_Shirt2", "Scene2_UI_Shirt3", "Scene2_UI_Shirt4"}},
 };
 
 std::vector<std::string> dressingButtons() {
@@ -231,9 +270,9 @@ TEST(assets, SelectorButtonsFlankTheirGarments) {
             EXPECT_GE(next.x0, garment.x1) << "next button right of the garment";
             const unsigned buttonMiddle = (prev.y0 + prev.y1) / 2;
             EXPECT_TRUE(buttonMiddle + 80 >= garment.y0 && buttonMiddle <= garment.y1 + 80)
-                << "button row far from the garment";
+                    << "button row far from the garment";
         }
     }
 }
 
-}  // namespace
+} // namespace

@@ -2,7 +2,6 @@
 #include "support.hpp"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -11,18 +10,17 @@ namespace {
 const sf::Color grey(200, 200, 200, 255);
 
 // A 200x100 picture, solid grey over x 50..149, y 20..79, with a few special pixels.
-sf::Texture picture()
-{
+sf::Texture picture() {
     sf::Image image({200, 100}, sf::Color::Transparent);
     for (unsigned y = 20; y < 80; ++y) {
         for (unsigned x = 50; x < 150; ++x) {
             image.setPixel({x, y}, grey);
         }
     }
-    image.setPixel({0, 50}, grey);                      // column 0 never counts
-    image.setPixel({100, 0}, grey);                     // row 0 never counts
-    image.setPixel({10, 10}, sf::Color(9, 9, 9, 128));  // half transparent: not solid
-    image.setPixel({12, 10}, sf::Color(9, 9, 9, 129));  // just solid
+    image.setPixel({0, 50}, grey);                     // column 0 never counts
+    image.setPixel({100, 0}, grey);                    // row 0 never counts
+    image.setPixel({10, 10}, sf::Color(9, 9, 9, 128)); // half transparent: not solid
+    image.setPixel({12, 10}, sf::Color(9, 9, 9, 129)); // just solid
     return sf::Texture(image);
 }
 
@@ -40,35 +38,60 @@ struct Story {
 const sf::Vector2i over{100, 50};
 const sf::Vector2i off{180, 90};
 
-TEST(Button, StateMachine)
-{
+TEST(Button, StateMachine) {
     using test::move;
     using test::press;
     using test::release;
     const auto right = sf::Mouse::Button::Right;
     const std::vector<Story> stories = {
-        {"click", {{press(over), Button::PRESSED}, {release(over), Button::NORMAL}}, 1},
-        {"release without press over it",
-         {{press(off), Button::NORMAL}, {move(over), Button::HOVER}, {release(over), Button::NORMAL}},
-         0},
-        {"right button", {{press(over, right), Button::NORMAL}, {release(over, right), Button::NORMAL}}, 0},
-        {"right release resets",
-         {{move(over), Button::HOVER}, {release(over, right), Button::NORMAL}},
-         0},
-        {"wander off and back",
-         {{press(over), Button::PRESSED},
-          {move(off), Button::PRESSED},
-          {move(over), Button::PRESSED},
-          {release(over), Button::NORMAL}},
-         1},
-        {"drag off cancels", {{press(over), Button::PRESSED}, {move(off), Button::PRESSED}, {release(off), Button::NORMAL}}, 0},
-        {"hover and leave", {{move(over), Button::HOVER}, {move(over), Button::HOVER}, {move(off), Button::NORMAL}}, 0},
-        {"press from hover", {{move(over), Button::HOVER}, {press(over), Button::PRESSED}, {release(over), Button::NORMAL}}, 1},
-        {"column and row 0", {{move({0, 50}), Button::NORMAL}, {press({100, 0}), Button::NORMAL}}, 0},
-        {"alpha 128 is not solid", {{move({10, 10}), Button::NORMAL}, {press({10, 10}), Button::NORMAL}}, 0},
-        {"alpha 129 is solid", {{press({12, 10}), Button::PRESSED}, {release({12, 10}), Button::NORMAL}}, 1},
-        {"outside the picture", {{press({-5, 50}), Button::NORMAL}, {press({250, 50}), Button::NORMAL}}, 0},
-        {"other events", {{sf::Event::KeyPressed{}, Button::NORMAL}, {sf::Event::FocusLost{}, Button::NORMAL}}, 0},
+            {"click", {{press(over), Button::PRESSED}, {release(over), Button::NORMAL}}, 1},
+            {"release without press over it",
+             {{press(off), Button::NORMAL},
+              {move(over), Button::HOVER},
+              {release(over), Button::NORMAL}},
+             0},
+            {"right button",
+             {{press(over, right), Button::NORMAL}, {release(over, right), Button::NORMAL}},
+             0},
+            {"right release resets",
+             {{move(over), Button::HOVER}, {release(over, right), Button::NORMAL}},
+             0},
+            {"wander off and back",
+             {{press(over), Button::PRESSED},
+              {move(off), Button::PRESSED},
+              {move(over), Button::PRESSED},
+              {release(over), Button::NORMAL}},
+             1},
+            {"drag off cancels",
+             {{press(over), Button::PRESSED},
+              {move(off), Button::PRESSED},
+              {release(off), Button::NORMAL}},
+             0},
+            {"hover and leave",
+             {{move(over), Button::HOVER},
+              {move(over), Button::HOVER},
+              {move(off), Button::NORMAL}},
+             0},
+            {"press from hover",
+             {{move(over), Button::HOVER},
+              {press(over), Button::PRESSED},
+              {release(over), Button::NORMAL}},
+             1},
+            {"column and row 0",
+             {{move({0, 50}), Button::NORMAL}, {press({100, 0}), Button::NORMAL}},
+             0},
+            {"alpha 128 is not solid",
+             {{move({10, 10}), Button::NORMAL}, {press({10, 10}), Button::NORMAL}},
+             0},
+            {"alpha 129 is solid",
+             {{press({12, 10}), Button::PRESSED}, {release({12, 10}), Button::NORMAL}},
+             1},
+            {"outside the picture",
+             {{press({-5, 50}), Button::NORMAL}, {press({250, 50}), Button::NORMAL}},
+             0},
+            {"other events",
+             {{sf::Event::KeyPressed{}, Button::NORMAL}, {sf::Event::FocusLost{}, Button::NORMAL}},
+             0},
     };
     for (const Story& story : stories) {
         int clicks = 0;
@@ -76,14 +99,14 @@ TEST(Button, StateMachine)
         for (std::size_t i = 0; i < story.steps.size(); ++i) {
             sf::Event event = story.steps[i].event;
             button.handleEvent(&event);
-            EXPECT_EQ(button.getState(), story.steps[i].state_after) << story.name << ", step " << i;
+            EXPECT_EQ(button.getState(), story.steps[i].state_after)
+                    << story.name << ", step " << i;
         }
         EXPECT_EQ(clicks, story.clicks) << story.name;
     }
 }
 
-TEST(Button, ClickCallbackRunsBeforeTheReset)
-{
+TEST(Button, ClickCallbackRunsBeforeTheReset) {
     Button* self = nullptr;
     Button::State during = Button::NORMAL;
     Button button([&] { during = self->getState(); }, picture(), std::nullopt);
@@ -96,8 +119,7 @@ TEST(Button, ClickCallbackRunsBeforeTheReset)
     EXPECT_EQ(button.getState(), Button::NORMAL);
 }
 
-TEST(Button, GivenRectangleOffsetsTheHitTest)
-{
+TEST(Button, GivenRectangleOffsetsTheHitTest) {
     int clicks = 0;
     // With the part from (40, 10) shown, the pointer is taken relative to (40, 10).
     Button button([&clicks] { ++clicks; }, picture(), sf::IntRect({40, 10}, {160, 90}));
@@ -112,8 +134,7 @@ TEST(Button, GivenRectangleOffsetsTheHitTest)
     EXPECT_EQ(clicks, 1);
 }
 
-TEST(Button, EmptyPictureCanNeverBeHit)
-{
+TEST(Button, EmptyPictureCanNeverBeHit) {
     int clicks = 0;
     Button button([&clicks] { ++clicks; }, sf::Texture(), std::nullopt);
     for (const sf::Vector2i at : {sf::Vector2i{0, 0}, sf::Vector2i{1, 1}, over}) {
@@ -126,8 +147,7 @@ TEST(Button, EmptyPictureCanNeverBeHit)
     EXPECT_EQ(clicks, 0);
 }
 
-TEST(Button, TintShowsTheStateInDrawnPixels)
-{
+TEST(Button, TintShowsTheStateInDrawnPixels) {
     sf::RenderWindow& window = test::window();
     Button button([] {}, picture(), std::nullopt);
     const auto drawn = [&] {
@@ -138,14 +158,17 @@ TEST(Button, TintShowsTheStateInDrawnPixels)
         return shot;
     };
     const auto tinted = [](sf::Color tint) {
-        return sf::Color(static_cast<std::uint8_t>(grey.r * tint.r / 255), static_cast<std::uint8_t>(grey.g * tint.g / 255),
+        return sf::Color(static_cast<std::uint8_t>(grey.r * tint.r / 255),
+                         static_cast<std::uint8_t>(grey.g * tint.g / 255),
                          static_cast<std::uint8_t>(grey.b * tint.b / 255), 255);
     };
 
     sf::Image shot = drawn();
     EXPECT_TRUE(test::near(shot.getPixel({100, 50}), grey)) << "normal";
-    EXPECT_EQ(shot.getPixel({20, 90}), sf::Color::Black) << "transparent parts show what is under them";
-    EXPECT_TRUE(test::near(shot.getPixel({149, 79}), grey)) << "drawn from the window's origin, unscaled";
+    EXPECT_EQ(shot.getPixel({20, 90}), sf::Color::Black)
+            << "transparent parts show what is under them";
+    EXPECT_TRUE(test::near(shot.getPixel({149, 79}), grey))
+            << "drawn from the window's origin, unscaled";
     EXPECT_EQ(shot.getPixel({150, 80}), sf::Color::Black);
 
     sf::Event hover = test::move(over);
@@ -156,7 +179,8 @@ TEST(Button, TintShowsTheStateInDrawnPixels)
     sf::Event down = test::press(over);
     button.handleEvent(&down);
     shot = drawn();
-    EXPECT_TRUE(test::near(shot.getPixel({100, 50}), tinted(sf::Color(226, 255, 189)))) << "pressed";
+    EXPECT_TRUE(test::near(shot.getPixel({100, 50}), tinted(sf::Color(226, 255, 189))))
+            << "pressed";
 }
 
 } // namespace

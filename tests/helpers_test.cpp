@@ -1,14 +1,12 @@
 #include "helpers.hpp"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 #include <vector>
 
 namespace {
 
-std::vector<float> run(TargetedValue& value, int updates)
-{
+std::vector<float> run(TargetedValue& value, int updates) {
     std::vector<float> seen;
     for (int i = 0; i < updates; ++i) {
         value.update();
@@ -17,8 +15,7 @@ std::vector<float> run(TargetedValue& value, int updates)
     return seen;
 }
 
-TEST(TargetedValue, StartsAtRestAndWalksAtItsSpeed)
-{
+TEST(TargetedValue, StartsAtRestAndWalksAtItsSpeed) {
     TargetedValue value(5.f);
     EXPECT_EQ(value.getValue(), 5.f);
     EXPECT_EQ(value.getTarget(), 5.f);
@@ -31,8 +28,7 @@ TEST(TargetedValue, StartsAtRestAndWalksAtItsSpeed)
     EXPECT_EQ(run(down, 5), (std::vector<float>{7.f, 4.f, 1.f, 0.f, 0.f}));
 }
 
-TEST(TargetedValue, CallbackFiresOnceOnArrival)
-{
+TEST(TargetedValue, CallbackFiresOnceOnArrival) {
     int calls = 0;
     TargetedValue value(0.f);
     value.setTarget(10.f);
@@ -47,8 +43,7 @@ TEST(TargetedValue, CallbackFiresOnceOnArrival)
     EXPECT_EQ(calls, 1);
 }
 
-TEST(TargetedValue, SettingATargetDropsThePendingCallback)
-{
+TEST(TargetedValue, SettingATargetDropsThePendingCallback) {
     int calls = 0;
     TargetedValue value(0.f);
     value.setCallback([&calls] { ++calls; });
@@ -57,8 +52,7 @@ TEST(TargetedValue, SettingATargetDropsThePendingCallback)
     EXPECT_EQ(calls, 0);
 }
 
-TEST(TargetedValue, CallbackOnAValueAtRestFiresOnTheNextUpdate)
-{
+TEST(TargetedValue, CallbackOnAValueAtRestFiresOnTheNextUpdate) {
     int calls = 0;
     TargetedValue value(3.f);
     value.setCallback([&calls] { ++calls; });
@@ -66,8 +60,7 @@ TEST(TargetedValue, CallbackOnAValueAtRestFiresOnTheNextUpdate)
     EXPECT_EQ(calls, 1);
 }
 
-TEST(TargetedValue, TimerCoversTheDistanceInThatManyUpdates)
-{
+TEST(TargetedValue, TimerCoversTheDistanceInThatManyUpdates) {
     int calls = 0;
     TargetedValue value(0.f);
     value.setTarget(100.f);
@@ -83,8 +76,7 @@ TEST(TargetedValue, TimerCoversTheDistanceInThatManyUpdates)
     EXPECT_EQ(calls, 1);
 }
 
-TEST(TargetedValue, CallbackMayTouchItsOwnValue)
-{
+TEST(TargetedValue, CallbackMayTouchItsOwnValue) {
     // A callback that sets another callback: the slot is emptied after the call anyway.
     int outer = 0;
     int inner = 0;
@@ -108,13 +100,13 @@ TEST(TargetedValue, CallbackMayTouchItsOwnValue)
     EXPECT_EQ(run(bounce, 2), (std::vector<float>{2.f, 3.f}));
 }
 
-TEST(TargetedValue, SnapsOnlyWithinOneMillionth)
-{
+TEST(TargetedValue, SnapsOnlyWithinOneMillionth) {
     struct Case {
         float target;
         bool snaps;
     };
-    for (const Case& c : {Case{5e-7f, true}, Case{9e-7f, true}, Case{2e-6f, false}, Case{-5e-7f, true}}) {
+    for (const Case& c :
+         {Case{5e-7f, true}, Case{9e-7f, true}, Case{2e-6f, false}, Case{-5e-7f, true}}) {
         int calls = 0;
         TargetedValue value(0.f);
         value.setTarget(c.target);
@@ -126,8 +118,7 @@ TEST(TargetedValue, SnapsOnlyWithinOneMillionth)
     }
 }
 
-TEST(TargetedValue, SpeedZeroNeverArrives)
-{
+TEST(TargetedValue, SpeedZeroNeverArrives) {
     int calls = 0;
     TargetedValue value(0.f);
     value.setTarget(1.f);
@@ -138,8 +129,7 @@ TEST(TargetedValue, SpeedZeroNeverArrives)
     EXPECT_EQ(calls, 0);
 }
 
-TEST(Helpers, VectorDivisionIsComponentWise)
-{
+TEST(Helpers, VectorDivisionIsComponentWise) {
     const sf::Vector2f half = sf::Vector2f(960.f, 540.f) / sf::Vector2f(1920.f, 1080.f);
     EXPECT_EQ(half, sf::Vector2f(0.5f, 0.5f));
     const sf::Vector2f mixed = sf::Vector2f(742.f, 77.f) / sf::Vector2f(1920.f, 1080.f);
@@ -147,17 +137,16 @@ TEST(Helpers, VectorDivisionIsComponentWise)
     EXPECT_FLOAT_EQ(mixed.y, 77.f / 1080.f);
 }
 
-TEST(Helpers, OpacityTestsBoundsThenAlpha)
-{
+TEST(Helpers, OpacityTestsBoundsThenAlpha) {
     sf::Image solid({10, 10}, sf::Color::Red);
     const unsigned minus_one = std::numeric_limits<unsigned>::max();
     struct Case {
         sf::Vector2u pos;
         bool opaque;
     };
-    for (const Case& c : {Case{{0, 5}, false}, Case{{5, 0}, false}, Case{{9, 9}, true}, Case{{1, 1}, true},
-                          Case{{10, 9}, false}, Case{{9, 10}, false}, Case{{minus_one, 5}, false},
-                          Case{{5, minus_one}, false}}) {
+    for (const Case& c : {Case{{0, 5}, false}, Case{{5, 0}, false}, Case{{9, 9}, true},
+                          Case{{1, 1}, true}, Case{{10, 9}, false}, Case{{9, 10}, false},
+                          Case{{minus_one, 5}, false}, Case{{5, minus_one}, false}}) {
         EXPECT_EQ(isOpaque(c.pos, solid), c.opaque) << c.pos.x << "," << c.pos.y;
     }
 

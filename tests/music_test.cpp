@@ -2,15 +2,13 @@
 // read straight from the files in the repository's asset tree, and that SFML opens them.
 
 #include <SFML/Audio.hpp>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -19,8 +17,8 @@
 namespace {
 
 constexpr int kSampleRate = 44100;
-constexpr int kPeakLimit = 29204;  // -1 dBFS of 16-bit full scale
-constexpr int kWindow = kSampleRate / 20;  // 50 ms
+constexpr int kPeakLimit = 29204;         // -1 dBFS of 16-bit full scale
+constexpr int kWindow = kSampleRate / 20; // 50 ms
 
 struct Piece {
     const char* file;
@@ -30,19 +28,17 @@ struct Piece {
 };
 
 const Piece kPieces[] = {
-    {"opening_scene_bg_music.wav", 20.0, 40.0, true},
-    {"dressing_scene_bg_music.wav", 20.0, 40.0, true},
-    {"good_ending.wav", 10.0, 40.0, true},
-    {"bad_ending.wav", 3.0, 8.0, false},
+        {"opening_scene_bg_music.wav", 20.0, 40.0, true},
+        {"dressing_scene_bg_music.wav", 20.0, 40.0, true},
+        {"good_ending.wav", 10.0, 40.0, true},
+        {"bad_ending.wav", 3.0, 8.0, false},
 };
 
-void PrintTo(const Piece& piece, std::ostream* os)
-{
+void PrintTo(const Piece& piece, std::ostream* os) {
     *os << piece.file;
 }
 
-std::string musicPath(const std::string& file)
-{
+std::string musicPath(const std::string& file) {
     return std::string(FITCHECK_ASSETS_DIR) + "/music/" + file;
 }
 
@@ -54,29 +50,27 @@ struct Wav {
     int blockAlign = 0;
     bool hasFmt = false;
     bool hasData = false;
-    std::vector<std::int16_t> samples;  // interleaved
+    std::vector<std::int16_t> samples; // interleaved
 
     std::size_t frames() const { return channels ? samples.size() / channels : 0; }
     int at(std::size_t frame, int channel) const { return samples[frame * channels + channel]; }
 };
 
-std::uint32_t le32(const unsigned char* p)
-{
+std::uint32_t le32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-std::uint16_t le16(const unsigned char* p)
-{
+std::uint16_t le16(const unsigned char* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
 // Parses the RIFF/WAVE container by hand; fails the test on a malformed file.
-Wav readWav(const std::string& path)
-{
+Wav readWav(const std::string& path) {
     Wav wav;
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in.good()) << path;
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
     if (bytes.size() < 12 || std::string(bytes.begin(), bytes.begin() + 4) != "RIFF" ||
         std::string(bytes.begin() + 8, bytes.begin() + 12) != "WAVE") {
         ADD_FAILURE() << path << " is not a RIFF/WAVE file";
@@ -110,8 +104,7 @@ Wav readWav(const std::string& path)
     return wav;
 }
 
-double rms(const Wav& wav, std::size_t first, std::size_t count)
-{
+double rms(const Wav& wav, std::size_t first, std::size_t count) {
     double sum = 0.0;
     for (std::size_t f = first; f < first + count; ++f)
         for (int c = 0; c < wav.channels; ++c)
@@ -119,15 +112,13 @@ double rms(const Wav& wav, std::size_t first, std::size_t count)
     return std::sqrt(sum / static_cast<double>(count * wav.channels));
 }
 
-double dbfs(double level)
-{
+double dbfs(double level) {
     return 20.0 * std::log10(std::max(level, 1e-3) / 32768.0);
 }
 
 class Music : public ::testing::TestWithParam<Piece> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         wav = readWav(musicPath(GetParam().file));
         ASSERT_TRUE(wav.hasFmt && wav.hasData) << GetParam().file;
         ASSERT_GT(wav.channels, 0);
@@ -135,9 +126,8 @@ protected:
     Wav wav;
 };
 
-TEST_P(Music, IsPcm44100Hz16Bit)
-{
-    EXPECT_EQ(wav.format, 1);  // PCM
+TEST_P(Music, IsPcm44100Hz16Bit) {
+    EXPECT_EQ(wav.format, 1); // PCM
     EXPECT_EQ(wav.sampleRate, kSampleRate);
     EXPECT_EQ(wav.bitsPerSample, 16);
     EXPECT_TRUE(wav.channels == 1 || wav.channels == 2);
@@ -145,15 +135,13 @@ TEST_P(Music, IsPcm44100Hz16Bit)
     EXPECT_EQ(wav.samples.size() % wav.channels, 0u);
 }
 
-TEST_P(Music, LengthIsWithinItsBounds)
-{
+TEST_P(Music, LengthIsWithinItsBounds) {
     const double seconds = static_cast<double>(wav.frames()) / kSampleRate;
     EXPECT_GE(seconds, GetParam().minSeconds);
     EXPECT_LE(seconds, GetParam().maxSeconds);
 }
 
-TEST_P(Music, PeaksAtMinusOneDbfsWithoutClippingAndIsNotSilent)
-{
+TEST_P(Music, PeaksAtMinusOneDbfsWithoutClippingAndIsNotSilent) {
     int peak = 0;
     for (std::int16_t s : wav.samples)
         peak = std::max(peak, std::abs(static_cast<int>(s)));
@@ -162,13 +150,13 @@ TEST_P(Music, PeaksAtMinusOneDbfsWithoutClippingAndIsNotSilent)
     EXPECT_GT(dbfs(rms(wav, 0, wav.frames())), -24.0);
 }
 
-TEST_P(Music, LoopsWithoutSeamOrEndsInAFade)
-{
+TEST_P(Music, LoopsWithoutSeamOrEndsInAFade) {
     const std::size_t n = wav.frames();
     ASSERT_GT(n, 4u * kWindow);
     if (!GetParam().loops) {
         // Played once: it starts cleanly and dies away instead of stopping short.
-        EXPECT_LT(dbfs(rms(wav, n - kWindow, kWindow)), dbfs(rms(wav, 0, n)) - 30.0) << "ends abruptly";
+        EXPECT_LT(dbfs(rms(wav, n - kWindow, kWindow)), dbfs(rms(wav, 0, n)) - 30.0)
+                << "ends abruptly";
         for (int c = 0; c < wav.channels; ++c) {
             EXPECT_LE(std::abs(wav.at(n - 1, c)), 64) << "last sample of channel " << c;
             EXPECT_LE(std::abs(wav.at(0, c)), 512) << "first sample of channel " << c;
@@ -185,7 +173,8 @@ TEST_P(Music, LoopsWithoutSeamOrEndsInAFade)
         std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
         const int median = steps[steps.size() / 2];
         const int jump = std::abs(wav.at(0, c) - wav.at(n - 1, c));
-        EXPECT_LE(jump, 3 * median + 16) << "channel " << c << ": seam jump " << jump << ", median step " << median;
+        EXPECT_LE(jump, 3 * median + 16)
+                << "channel " << c << ": seam jump " << jump << ", median step " << median;
     }
     const double tail = dbfs(rms(wav, n - kWindow, kWindow));
     const double head = dbfs(rms(wav, 0, kWindow));
@@ -194,12 +183,12 @@ TEST_P(Music, LoopsWithoutSeamOrEndsInAFade)
     EXPECT_NEAR(tail, head, 6.0) << "level jumps at the seam";
 }
 
-TEST_P(Music, OpensWithSfml)
-{
+TEST_P(Music, OpensWithSfml) {
     const std::string path = musicPath(GetParam().file);
     EXPECT_NO_THROW({
         sf::Music music(path);
-        EXPECT_NEAR(music.getDuration().asSeconds(), static_cast<double>(wav.frames()) / kSampleRate, 0.01);
+        EXPECT_NEAR(music.getDuration().asSeconds(),
+                    static_cast<double>(wav.frames()) / kSampleRate, 0.01);
     });
     EXPECT_NO_THROW({
         sf::InputSoundFile file(path);
@@ -217,16 +206,14 @@ INSTANTIATE_TEST_SUITE_P(music, Music, ::testing::ValuesIn(kPieces),
                              return name;
                          });
 
-TEST(music, DressingMusicIsLoudEnoughForOneTenthVolume)
-{
+TEST(music, DressingMusicIsLoudEnoughForOneTenthVolume) {
     // The wardrobe plays its music at volume 10 of 100, so the file itself is mastered dense.
     const Wav wav = readWav(musicPath("dressing_scene_bg_music.wav"));
     ASSERT_TRUE(wav.hasData && wav.channels > 0);
     EXPECT_GT(dbfs(rms(wav, 0, wav.frames())), -11.0);
 }
 
-TEST(music, AllFourFitInEighteenMegabytes)
-{
+TEST(music, AllFourFitInEighteenMegabytes) {
     std::uintmax_t total = 0;
     for (const Piece& piece : kPieces)
         total += std::filesystem::file_size(musicPath(piece.file));

@@ -1,47 +1,48 @@
 #include "object.hpp"
 #include "support.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
 constexpr float degree = 0.017453292f;
-const sf::Vector2i on_screen{1000, 300};   // inside the phone's screen, above the thumb's reach
-const sf::Vector2i off_screen{300, 300};   // left of the phone
-const sf::Vector2i in_hitbox{1580, 700};   // where the parked dressing phone is clicked
+const sf::Vector2i on_screen{1000, 300}; // inside the phone's screen, above the thumb's reach
+const sf::Vector2i off_screen{300, 300}; // left of the phone
+const sf::Vector2i in_hitbox{1580, 700}; // where the parked dressing phone is clicked
 
-void feed(Phone& phone, sf::Event event) { phone.handleEvent(&event); }
+void feed(Phone& phone, sf::Event event) {
+    phone.handleEvent(&event);
+}
 
-void updates(Phone& phone, int count)
-{
+void updates(Phone& phone, int count) {
     for (int i = 0; i < count; ++i) {
         phone.update();
     }
 }
 
 // The opening phone once its entrance is over.
-void unlockOpening(Phone& phone)
-{
+void unlockOpening(Phone& phone) {
     phone.setCallbacks();
     updates(phone, 50);
     ASSERT_EQ(phone.status().phone_state, Phone::UNLOCKED);
 }
 
-int postHeight() { return static_cast<int>(sf::Image(test::asset("img/UI_Post1.png")).getSize().y); }
+int postHeight() {
+    return static_cast<int>(sf::Image(test::asset("img/UI_Post1.png")).getSize().y);
+}
 
-int maxHeight() { return postHeight() * 3 - 906; }
+int maxHeight() {
+    return postHeight() * 3 - 906;
+}
 
 // Drags from `from` by `dy` pixels in one step and lets the feed catch up.
-void drag(Phone& phone, sf::Vector2i from, int dy)
-{
+void drag(Phone& phone, sf::Vector2i from, int dy) {
     feed(phone, test::press(from));
     feed(phone, test::move({from.x, from.y + dy}));
 }
 
-TEST(Phone, OpeningPhoneSwingsUprightOverFiftyFrames)
-{
+TEST(Phone, OpeningPhoneSwingsUprightOverFiftyFrames) {
     Phone phone(&test::window(), true);
     updates(phone, 100);
     EXPECT_EQ(phone.status().rotation, 45.f) << "without its entrance the hand stays tilted";
@@ -59,8 +60,7 @@ TEST(Phone, OpeningPhoneSwingsUprightOverFiftyFrames)
     EXPECT_EQ(entering.status().phone_state, Phone::UNLOCKED);
 }
 
-TEST(Phone, DressingPhoneStartsParkedAndLocked)
-{
+TEST(Phone, DressingPhoneStartsParkedAndLocked) {
     Phone phone(&test::window(), false);
     phone.setCallbacks();
     updates(phone, 60);
@@ -72,8 +72,7 @@ TEST(Phone, DressingPhoneStartsParkedAndLocked)
     EXPECT_NEAR(status.thumb_angle, 20.f * degree, 1e-6f);
 }
 
-TEST(Phone, DragScrollsTheFeedByTheDragDistance)
-{
+TEST(Phone, DragScrollsTheFeedByTheDragDistance) {
     Phone phone(&test::window(), true);
     unlockOpening(phone);
     feed(phone, test::press(on_screen));
@@ -90,8 +89,7 @@ TEST(Phone, DragScrollsTheFeedByTheDragDistance)
     EXPECT_EQ(phone.status().scroll_target, 100.f);
 }
 
-TEST(Phone, DragsThatStartOffTheScreenNeverScroll)
-{
+TEST(Phone, DragsThatStartOffTheScreenNeverScroll) {
     Phone phone(&test::window(), true);
     unlockOpening(phone);
     for (const sf::Vector2i start : {off_screen, sf::Vector2i{741, 500}, sf::Vector2i{1250, 500},
@@ -118,23 +116,22 @@ TEST(Phone, DragsThatStartOffTheScreenNeverScroll)
     EXPECT_EQ(locked.status().scroll_target, 0.f);
 }
 
-TEST(Phone, ReleaseSettlesTheFeedInsideItsEnds)
-{
+TEST(Phone, ReleaseSettlesTheFeedInsideItsEnds) {
     struct Case {
         const char* name;
-        int dy;          // drag step, positive downwards
+        int dy;            // drag step, positive downwards
         bool update_first; // whether a frame passes between the step and the release
         float rest;
     };
     const float end = static_cast<float>(maxHeight());
     const Case cases[] = {
-        {"pulled down past the top", 30, true, 0.f},
-        {"pulled up past the end", -(maxHeight() + 40), true, end},
-        {"released in between", -200, true, 200.f},
-        // The release arrives in the same frame as the last step: the value has not moved
-        // yet, but the feed would come to rest beyond its end.
-        {"past the top, same frame", 30, false, 0.f},
-        {"past the end, same frame", -(maxHeight() + 40), false, end},
+            {"pulled down past the top", 30, true, 0.f},
+            {"pulled up past the end", -(maxHeight() + 40), true, end},
+            {"released in between", -200, true, 200.f},
+            // The release arrives in the same frame as the last step: the value has not moved
+            // yet, but the feed would come to rest beyond its end.
+            {"past the top, same frame", 30, false, 0.f},
+            {"past the end, same frame", -(maxHeight() + 40), false, end},
     };
     for (const Case& c : cases) {
         Phone phone(&test::window(), true);
@@ -163,10 +160,11 @@ TEST(Phone, ReleaseSettlesTheFeedInsideItsEnds)
     EXPECT_EQ(phone.status().scroll_position, 0.f);
 }
 
-float expectedThumbTarget(float angle, float dy) { return std::acos((std::cos(angle) * 320.f - dy) / 320.f); }
+float expectedThumbTarget(float angle, float dy) {
+    return std::acos((std::cos(angle) * 320.f - dy) / 320.f);
+}
 
-TEST(Phone, ThumbFollowsTheDrag)
-{
+TEST(Phone, ThumbFollowsTheDrag) {
     Phone phone(&test::window(), true);
     unlockOpening(phone);
     const float start = phone.status().thumb_angle;
@@ -174,7 +172,8 @@ TEST(Phone, ThumbFollowsTheDrag)
     feed(phone, test::move({on_screen.x, on_screen.y + 6}));
     EXPECT_EQ(phone.status().thumb_state, Phone::SCROLLING);
     EXPECT_NEAR(phone.status().thumb_target, expectedThumbTarget(start, 6.f), 1e-5f);
-    EXPECT_GT(phone.status().thumb_target, start) << "a pointer moving down turns the thumb further";
+    EXPECT_GT(phone.status().thumb_target, start)
+            << "a pointer moving down turns the thumb further";
     updates(phone, 1);
     EXPECT_NEAR(phone.status().thumb_angle, start + degree, 1e-6f) << "at one degree a frame";
     updates(phone, 10);
@@ -186,8 +185,7 @@ TEST(Phone, ThumbFollowsTheDrag)
     EXPECT_LT(phone.status().thumb_target, now);
 }
 
-TEST(Phone, ThumbSpringsBackAtTheEndsOfItsRange)
-{
+TEST(Phone, ThumbSpringsBackAtTheEndsOfItsRange) {
     Phone phone(&test::window(), true);
     unlockOpening(phone);
     feed(phone, test::press(on_screen));
@@ -247,14 +245,14 @@ TEST(Phone, ThumbSpringsBackAtTheEndsOfItsRange)
     EXPECT_EQ(far.status().thumb_state, Phone::RESET_DOWN);
 }
 
-TEST(Phone, DressingPhoneIsTakenOutAndPutAway)
-{
+TEST(Phone, DressingPhoneIsTakenOutAndPutAway) {
     Phone phone(&test::window(), false);
     phone.setCallbacks();
     feed(phone, test::press(in_hitbox, sf::Mouse::Button::Right));
     feed(phone, test::press(on_screen));
     updates(phone, 5);
-    EXPECT_EQ(phone.status().translation_x, -1900.f) << "only a left press on the parked phone takes it out";
+    EXPECT_EQ(phone.status().translation_x, -1900.f)
+            << "only a left press on the parked phone takes it out";
 
     feed(phone, test::press(in_hitbox));
     updates(phone, 1);
@@ -296,8 +294,7 @@ TEST(Phone, DressingPhoneIsTakenOutAndPutAway)
     EXPECT_EQ(phone.status().phone_state, Phone::UNLOCKED);
 }
 
-TEST(Phone, OpeningPhoneIgnoresPressesOutsideItsScreen)
-{
+TEST(Phone, OpeningPhoneIgnoresPressesOutsideItsScreen) {
     Phone phone(&test::window(), true);
     unlockOpening(phone);
     feed(phone, test::press(in_hitbox));
@@ -311,8 +308,7 @@ TEST(Phone, OpeningPhoneIgnoresPressesOutsideItsScreen)
 
 // ---- What is drawn, read back from the real window ----
 
-sf::Image drawn(Phone& phone)
-{
+sf::Image drawn(Phone& phone) {
     sf::RenderWindow& window = test::window();
     window.clear(sf::Color::Black);
     phone.draw(window);
@@ -321,8 +317,7 @@ sf::Image drawn(Phone& phone)
     return shot;
 }
 
-TEST(PhoneDrawing, LeavesTheWindowsViewAsItFoundIt)
-{
+TEST(PhoneDrawing, LeavesTheWindowsViewAsItFoundIt) {
     sf::RenderWindow& window = test::window();
     sf::View custom(sf::FloatRect({10.f, 20.f}, {960.f, 540.f}));
     custom.setViewport(sf::FloatRect({0.1f, 0.f}, {0.9f, 1.f}));
@@ -344,8 +339,7 @@ TEST(PhoneDrawing, LeavesTheWindowsViewAsItFoundIt)
     window.display();
 }
 
-TEST(PhoneDrawing, FeedShowsThroughTheHandOnlyWhileUnlocked)
-{
+TEST(PhoneDrawing, FeedShowsThroughTheHandOnlyWhileUnlocked) {
     const sf::Image post1(test::asset("img/UI_Post1.png"));
     const sf::Image hand(test::asset("img/Scene1_UI_Hand_Cropped.png"));
     Phone phone(&test::window(), true);
@@ -354,7 +348,8 @@ TEST(PhoneDrawing, FeedShowsThroughTheHandOnlyWhileUnlocked)
     int checked = 0;
     for (unsigned y = 80; y < 600; y += 37) {
         for (unsigned x = 745; x < 1248; x += 41) {
-            ASSERT_EQ(hand.getPixel({x, y}).a, 0) << "the hand must be open over its screen at " << x << "," << y;
+            ASSERT_EQ(hand.getPixel({x, y}).a, 0)
+                    << "the hand must be open over its screen at " << x << "," << y;
             EXPECT_EQ(shot.getPixel({x, y}), post1.getPixel({x - 742, y - 77})) << x << "," << y;
             ++checked;
         }
@@ -380,14 +375,14 @@ TEST(PhoneDrawing, FeedShowsThroughTheHandOnlyWhileUnlocked)
     // Locked, nothing of the feed: the parked dressing phone leaves the screen area empty.
     Phone parked(&test::window(), false);
     shot = drawn(parked);
-    for (const sf::Vector2u at : {sf::Vector2u{745, 80}, sf::Vector2u{1000, 300}, sf::Vector2u{1240, 900}}) {
+    for (const sf::Vector2u at :
+         {sf::Vector2u{745, 80}, sf::Vector2u{1000, 300}, sf::Vector2u{1240, 900}}) {
         EXPECT_EQ(shot.getPixel(at), sf::Color::Black) << at.x << "," << at.y;
     }
 }
 
 // Solid, evenly coloured pixels of a hand picture, to follow through the phone's poses.
-std::vector<sf::Vector2u> steadyPixels(const sf::Image& picture, unsigned max_y)
-{
+std::vector<sf::Vector2u> steadyPixels(const sf::Image& picture, unsigned max_y) {
     std::vector<sf::Vector2u> found;
     for (unsigned y = 10; y < max_y && found.size() < 40; y += 7) {
         for (unsigned x = 10; x + 10 < picture.getSize().x && found.size() < 40; x += 13) {
@@ -406,8 +401,7 @@ std::vector<sf::Vector2u> steadyPixels(const sf::Image& picture, unsigned max_y)
     return found;
 }
 
-TEST(PhoneDrawing, DressingPhoneIsMirroredWhenOutAndShrunkWhenParked)
-{
+TEST(PhoneDrawing, DressingPhoneIsMirroredWhenOutAndShrunkWhenParked) {
     const sf::Image locked_hand(test::asset("img/Scene1_UI_Hand_Cropped_Locked.png"));
     const sf::Image open_hand(test::asset("img/Scene1_UI_Hand_Cropped.png"));
 
@@ -423,8 +417,9 @@ TEST(PhoneDrawing, DressingPhoneIsMirroredWhenOutAndShrunkWhenParked)
         if (x < 0.f || x >= 1920.f || y >= 1080.f) {
             continue;
         }
-        EXPECT_EQ(shot.getPixel({static_cast<unsigned>(x), static_cast<unsigned>(y)}), locked_hand.getPixel(p))
-            << "parked: picture " << p.x << "," << p.y;
+        EXPECT_EQ(shot.getPixel({static_cast<unsigned>(x), static_cast<unsigned>(y)}),
+                  locked_hand.getPixel(p))
+                << "parked: picture " << p.x << "," << p.y;
     }
 
     // Taken out and unlocked: (x, y) -> (1990 - x, y), so pixel column x lands on 1989 - x.
@@ -435,7 +430,8 @@ TEST(PhoneDrawing, DressingPhoneIsMirroredWhenOutAndShrunkWhenParked)
     const std::vector<sf::Vector2u> out_points = steadyPixels(open_hand, 600);
     ASSERT_GT(out_points.size(), 5u);
     for (const sf::Vector2u p : out_points) {
-        EXPECT_EQ(shot.getPixel({1989 - p.x, p.y}), open_hand.getPixel(p)) << "out: picture " << p.x << "," << p.y;
+        EXPECT_EQ(shot.getPixel({1989 - p.x, p.y}), open_hand.getPixel(p))
+                << "out: picture " << p.x << "," << p.y;
     }
 }
 

@@ -1,22 +1,20 @@
 #include "game.hpp"
 #include "support.hpp"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace {
 
 const std::vector<std::string> dressing_buttons = {
-    "UI_Wardrobe_ShoesNext.png", "UI_Wardrobe_ShoesPrev.png", "UI_Wardrobe_PantsNext.png",
-    "UI_Wardrobe_PantsPrev.png", "UI_Wardrobe_ShirtNext.png", "UI_Wardrobe_ShirtPrev.png",
-    "UI_Ready_Button.png"};
+        "UI_Wardrobe_ShoesNext.png", "UI_Wardrobe_ShoesPrev.png", "UI_Wardrobe_PantsNext.png",
+        "UI_Wardrobe_PantsPrev.png", "UI_Wardrobe_ShirtNext.png", "UI_Wardrobe_ShirtPrev.png",
+        "UI_Ready_Button.png"};
 
 // A point that hits the given button of the dressing scene and no other.
-sf::Vector2i pointOf(const std::string& button)
-{
+sf::Vector2i pointOf(const std::string& button) {
     std::vector<std::string> others;
     for (const std::string& other : dressing_buttons) {
         if (other != button) {
@@ -28,9 +26,7 @@ sf::Vector2i pointOf(const std::string& button)
     return point;
 }
 
-template <typename SceneType>
-void click(SceneType& scene, sf::Vector2i at)
-{
+template <typename SceneType> void click(SceneType& scene, sf::Vector2i at) {
     sf::Event events[] = {test::move(at), test::press(at), test::release(at)};
     for (sf::Event& event : events) {
         scene.handleEvent(&event);
@@ -42,20 +38,19 @@ const char* const next_buttons[] = {"UI_Wardrobe_ShoesNext.png", "UI_Wardrobe_Pa
 const char* const prev_buttons[] = {"UI_Wardrobe_ShoesPrev.png", "UI_Wardrobe_PantsPrev.png",
                                     "UI_Wardrobe_ShirtPrev.png"};
 
-TEST(DressingScene, ReadyButtonJudgesTheOutfitAtTheClick)
-{
+TEST(DressingScene, ReadyButtonJudgesTheOutfitAtTheClick) {
     struct Case {
         std::array<int, 3> forward_steps;
         std::array<int, 3> back_steps;
         int expected;
     };
     const Case cases[] = {
-        {{1, 1, 1}, {0, 0, 0}, 1}, // the trending look
-        {{0, 0, 0}, {2, 2, 3}, 1}, // reached backwards
-        {{4, 1, 1}, {0, 0, 0}, 1}, // round the ring and on to the second shoes
-        {{0, 0, 0}, {0, 0, 0}, 0}, {{1, 1, 0}, {0, 0, 0}, 0}, {{1, 1, 2}, {0, 0, 0}, 0},
-        {{1, 1, 3}, {0, 0, 0}, 0}, {{1, 0, 1}, {0, 0, 0}, 0}, {{0, 1, 1}, {0, 0, 0}, 0},
-        {{2, 2, 2}, {0, 0, 0}, 0}, {{1, 1, 1}, {1, 0, 0}, 0}, {{1, 1, 5}, {0, 0, 0}, 1},
+            {{1, 1, 1}, {0, 0, 0}, 1}, // the trending look
+            {{0, 0, 0}, {2, 2, 3}, 1}, // reached backwards
+            {{4, 1, 1}, {0, 0, 0}, 1}, // round the ring and on to the second shoes
+            {{0, 0, 0}, {0, 0, 0}, 0}, {{1, 1, 0}, {0, 0, 0}, 0}, {{1, 1, 2}, {0, 0, 0}, 0},
+            {{1, 1, 3}, {0, 0, 0}, 0}, {{1, 0, 1}, {0, 0, 0}, 0}, {{0, 1, 1}, {0, 0, 0}, 0},
+            {{2, 2, 2}, {0, 0, 0}, 0}, {{1, 1, 1}, {1, 0, 0}, 0}, {{1, 1, 5}, {0, 0, 0}, 1},
     };
     const sf::Vector2i ready = pointOf("UI_Ready_Button.png");
     std::array<sf::Vector2i, 3> next{}, prev{};
@@ -78,23 +73,22 @@ TEST(DressingScene, ReadyButtonJudgesTheOutfitAtTheClick)
         EXPECT_TRUE(calls.empty());
         click(scene, ready);
         ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0], c.expected) << c.forward_steps[0] << c.forward_steps[1] << c.forward_steps[2] << " back "
-                                        << c.back_steps[0] << c.back_steps[1] << c.back_steps[2];
+        EXPECT_EQ(calls[0], c.expected)
+                << c.forward_steps[0] << c.forward_steps[1] << c.forward_steps[2] << " back "
+                << c.back_steps[0] << c.back_steps[1] << c.back_steps[2];
     }
 }
 
-
-TEST(ClothesSelector, StepsThroughItsGarmentsInARing)
-{
+TEST(ClothesSelector, StepsThroughItsGarmentsInARing) {
     struct Case {
         ClothesSelector::ClothesTypes type;
         std::vector<int> forward; // options seen after each step forward from 0
         std::vector<int> back;    // and after each step back from 0
     };
     const Case cases[] = {
-        {ClothesSelector::SHOES, {1, 2, 0, 1}, {2, 1, 0, 2}},
-        {ClothesSelector::PANTS, {1, 2, 0, 1}, {2, 1, 0, 2}},
-        {ClothesSelector::SHIRT, {1, 2, 3, 0, 1}, {3, 2, 1, 0, 3}},
+            {ClothesSelector::SHOES, {1, 2, 0, 1}, {2, 1, 0, 2}},
+            {ClothesSelector::PANTS, {1, 2, 0, 1}, {2, 1, 0, 2}},
+            {ClothesSelector::SHIRT, {1, 2, 3, 0, 1}, {3, 2, 1, 0, 3}},
     };
     for (const Case& c : cases) {
         const int row = static_cast<int>(c.type);
@@ -120,8 +114,7 @@ TEST(ClothesSelector, StepsThroughItsGarmentsInARing)
     }
 }
 
-TEST(ClothesSelector, TransparentPartsOfItsButtonsDoNothing)
-{
+TEST(ClothesSelector, TransparentPartsOfItsButtonsDoNothing) {
     // Pixels inside each button's bounding box that its picture leaves transparent.
     for (int row = 0; row < 3; ++row) {
         for (const char* name : {next_buttons[row], prev_buttons[row]}) {
@@ -152,8 +145,7 @@ TEST(ClothesSelector, TransparentPartsOfItsButtonsDoNothing)
     }
 }
 
-TEST(ClothesSelector, UnwiredSelectorDrawsItsGarmentAndIgnoresEvents)
-{
+TEST(ClothesSelector, UnwiredSelectorDrawsItsGarmentAndIgnoresEvents) {
     sf::RenderWindow& window = test::window();
     for (int row = 0; row < 3; ++row) {
         const auto type = static_cast<ClothesSelector::ClothesTypes>(row);
@@ -185,24 +177,25 @@ TEST(ClothesSelector, UnwiredSelectorDrawsItsGarmentAndIgnoresEvents)
         EXPECT_GT(compared, 20) << names[row];
         const sf::Vector2i at = pointOf(next_buttons[row]);
         if (garment.getPixel(sf::Vector2u(at)).a == 0) {
-            EXPECT_EQ(shot.getPixel(sf::Vector2u(at)), sf::Color::Black) << "no buttons before wiring";
+            EXPECT_EQ(shot.getPixel(sf::Vector2u(at)), sf::Color::Black)
+                    << "no buttons before wiring";
         }
     }
 }
 
 // The dressing scene's pictures, back to front, as the scene draws them (the phone is
 // parked at the right and drawn between the selectors' buttons and the ready button).
-std::vector<std::string> dressingLayers(const std::string& shoes = "Scene2_UI_Shoes1.png")
-{
-    return {"Scene2_UI_BGR.png",         shoes,                       "Scene2_UI_Pants1.png",
-            "Scene2_UI_Shirt1.png",      "UI_Wardrobe_Glow.png",      "UI_Wardrobe_Lines.png",
-            "UI_Wardrobe_ShoesNext.png", "UI_Wardrobe_ShoesPrev.png", "UI_Wardrobe_PantsNext.png",
-            "UI_Wardrobe_PantsPrev.png", "UI_Wardrobe_ShirtNext.png", "UI_Wardrobe_ShirtPrev.png",
+std::vector<std::string> dressingLayers(const std::string& shoes = "Scene2_UI_Shoes1.png") {
+    return {"Scene2_UI_BGR.png",         shoes,
+            "Scene2_UI_Pants1.png",      "Scene2_UI_Shirt1.png",
+            "UI_Wardrobe_Glow.png",      "UI_Wardrobe_Lines.png",
+            "UI_Wardrobe_ShoesNext.png", "UI_Wardrobe_ShoesPrev.png",
+            "UI_Wardrobe_PantsNext.png", "UI_Wardrobe_PantsPrev.png",
+            "UI_Wardrobe_ShirtNext.png", "UI_Wardrobe_ShirtPrev.png",
             "UI_Ready_Button.png"};
 }
 
-std::vector<sf::Image> load(const std::vector<std::string>& names)
-{
+std::vector<sf::Image> load(const std::vector<std::string>& names) {
     std::vector<sf::Image> pictures;
     for (const std::string& name : names) {
         pictures.emplace_back(test::asset("img/" + name));
@@ -211,13 +204,13 @@ std::vector<sf::Image> load(const std::vector<std::string>& names)
 }
 
 // Alpha blending of the pictures in the given order over black, as the window does it.
-sf::Color composite(const std::vector<const sf::Image*>& order, sf::Vector2u at)
-{
+sf::Color composite(const std::vector<const sf::Image*>& order, sf::Vector2u at) {
     float rgb[3] = {0.f, 0.f, 0.f};
     for (const sf::Image* picture : order) {
         const sf::Color c = picture->getPixel(at);
         const float a = static_cast<float>(c.a) / 255.f;
-        const float src[3] = {static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b)};
+        const float src[3] = {static_cast<float>(c.r), static_cast<float>(c.g),
+                              static_cast<float>(c.b)};
         for (int i = 0; i < 3; ++i) {
             rgb[i] = src[i] * a + rgb[i] * (1.f - a);
         }
@@ -226,10 +219,11 @@ sf::Color composite(const std::vector<const sf::Image*>& order, sf::Vector2u at)
             static_cast<std::uint8_t>(rgb[2] + 0.5f)};
 }
 
-bool parkedPhoneArea(sf::Vector2u at) { return at.x >= 1350 && at.y >= 380; }
+bool parkedPhoneArea(sf::Vector2u at) {
+    return at.x >= 1350 && at.y >= 380;
+}
 
-TEST(DressingScene, DrawsItsLayersInOrder)
-{
+TEST(DressingScene, DrawsItsLayersInOrder) {
     const std::vector<sf::Image> pictures = load(dressingLayers());
     std::vector<const sf::Image*> order;
     for (const sf::Image& picture : pictures) {
@@ -246,7 +240,9 @@ TEST(DressingScene, DrawsItsLayersInOrder)
         const char* what;
         int telling = 0;
     };
-    Swap swaps[] = {{2, 3, "shirt over pants"}, {3, 4, "glow over the garments"}, {4, 5, "lines over the glow"},
+    Swap swaps[] = {{2, 3, "shirt over pants"},
+                    {3, 4, "glow over the garments"},
+                    {4, 5, "lines over the glow"},
                     {4, 6, "buttons over the glow"}};
     for (unsigned y = 1; y < 1080; y += 3) {
         for (unsigned x = 1; x < 1920; x += 3) {
@@ -256,7 +252,9 @@ TEST(DressingScene, DrawsItsLayersInOrder)
             }
             const sf::Color expected = composite(order, at);
             ASSERT_TRUE(test::near(shot.getPixel(at), expected, 3))
-                << "at " << x << "," << y << ": " << int(shot.getPixel(at).r) << " " << int(shot.getPixel(at).g) << " " << int(shot.getPixel(at).b) << " vs " << int(expected.r) << " " << int(expected.g) << " " << int(expected.b);
+                    << "at " << x << "," << y << ": " << int(shot.getPixel(at).r) << " "
+                    << int(shot.getPixel(at).g) << " " << int(shot.getPixel(at).b) << " vs "
+                    << int(expected.r) << " " << int(expected.g) << " " << int(expected.b);
             for (Swap& swap : swaps) {
                 std::vector<const sf::Image*> swapped = order;
                 std::swap(swapped[swap.lower], swapped[swap.upper]);
@@ -267,12 +265,12 @@ TEST(DressingScene, DrawsItsLayersInOrder)
         }
     }
     for (const Swap& swap : swaps) {
-        EXPECT_GT(swap.telling, 0) << swap.what << ": the pictures never overlap, so the order is unchecked";
+        EXPECT_GT(swap.telling, 0)
+                << swap.what << ": the pictures never overlap, so the order is unchecked";
     }
 }
 
-TEST(Game, ClicksMoveThroughTheScenesInOrder)
-{
+TEST(Game, ClicksMoveThroughTheScenesInOrder) {
     sf::RenderWindow& window = test::window();
     Game game(window);
     EXPECT_EQ(game.current(), game.scene(0));
@@ -287,7 +285,8 @@ TEST(Game, ClicksMoveThroughTheScenesInOrder)
     game.handleEvent(test::release(get_dressed));
     EXPECT_EQ(game.current(), game.scene(1));
     // Later events of the same pass already reach the dressing scene.
-    for (const sf::Event& event : {test::move(shoes_next), test::press(shoes_next), test::release(shoes_next)}) {
+    for (const sf::Event& event :
+         {test::move(shoes_next), test::press(shoes_next), test::release(shoes_next)}) {
         game.handleEvent(event);
     }
     sf::Image shot = test::screenshot(window, [&] { game.frame(); });
@@ -321,8 +320,10 @@ TEST(Game, ClicksMoveThroughTheScenesInOrder)
     EXPECT_EQ(game.current(), game.scene(2));
     shot = test::screenshot(window, [&] { game.frame(); });
     const sf::Image bad(test::asset("img/Bad_End.png"));
-    for (const sf::Vector2u at : {sf::Vector2u{10, 10}, sf::Vector2u{960, 540}, sf::Vector2u{1900, 1000}}) {
-        EXPECT_TRUE(test::near(shot.getPixel(at), bad.getPixel(at), 1)) << "bad ending at " << at.x << "," << at.y;
+    for (const sf::Vector2u at :
+         {sf::Vector2u{10, 10}, sf::Vector2u{960, 540}, sf::Vector2u{1900, 1000}}) {
+        EXPECT_TRUE(test::near(shot.getPixel(at), bad.getPixel(at), 1))
+                << "bad ending at " << at.x << "," << at.y;
     }
 
     // The ending stays: clicks anywhere and its own callback change nothing.
@@ -336,8 +337,7 @@ TEST(Game, ClicksMoveThroughTheScenesInOrder)
     EXPECT_EQ(game.current(), game.scene(2));
 }
 
-TEST(Game, SwitchCallbacksIgnoreWhichSceneIsCurrent)
-{
+TEST(Game, SwitchCallbacksIgnoreWhichSceneIsCurrent) {
     sf::RenderWindow& window = test::window();
     struct Case {
         int outcome;
@@ -352,14 +352,15 @@ TEST(Game, SwitchCallbacksIgnoreWhichSceneIsCurrent)
         ASSERT_EQ(game.current(), game.scene(2));
         const sf::Image shot = test::screenshot(window, [&] { game.frame(); });
         const sf::Image expected(test::asset(std::string("img/") + c.picture));
-        for (const sf::Vector2u at : {sf::Vector2u{5, 5}, sf::Vector2u{960, 300}, sf::Vector2u{1500, 900}}) {
-            EXPECT_TRUE(test::near(shot.getPixel(at), expected.getPixel(at), 1)) << c.outcome << " " << c.picture;
+        for (const sf::Vector2u at :
+             {sf::Vector2u{5, 5}, sf::Vector2u{960, 300}, sf::Vector2u{1500, 900}}) {
+            EXPECT_TRUE(test::near(shot.getPixel(at), expected.getPixel(at), 1))
+                    << c.outcome << " " << c.picture;
         }
     }
 }
 
-TEST(Game, TheSwitchingReleaseStillReachesThePhone)
-{
+TEST(Game, TheSwitchingReleaseStillReachesThePhone) {
     // The ready click's release reaches the phone after the switch: a feed pulled past
     // its top by a drag that the release ends settles back.
     sf::RenderWindow& window = test::window();
@@ -367,15 +368,15 @@ TEST(Game, TheSwitchingReleaseStillReachesThePhone)
     game.scene(0)->callback(0);
     const sf::Vector2i ready = pointOf("UI_Ready_Button.png");
     const sf::Vector2i screen{1000, 300};
-    game.handleEvent(test::press(ready));          // the ready button is pressed...
-    game.handleEvent(test::press({1580, 700}));    // ...the phone taken out...
+    game.handleEvent(test::press(ready));       // the ready button is pressed...
+    game.handleEvent(test::press({1580, 700})); // ...the phone taken out...
     for (int i = 0; i < 40; ++i) {
         game.scene(1)->update();
     }
-    game.handleEvent(test::press(screen));          // ...a drag on its screen...
+    game.handleEvent(test::press(screen)); // ...a drag on its screen...
     game.handleEvent(test::move({screen.x, screen.y + 100}));
     game.scene(1)->update();
-    game.handleEvent(test::release(ready));         // ...and released over the ready button
+    game.handleEvent(test::release(ready)); // ...and released over the ready button
     ASSERT_EQ(game.current(), game.scene(2));
     for (int i = 0; i < 2; ++i) {
         game.scene(1)->update();
@@ -383,11 +384,10 @@ TEST(Game, TheSwitchingReleaseStillReachesThePhone)
     const sf::Image shot = test::screenshot(window, [&] { game.scene(1)->draw(window); });
     const sf::Image post1(test::asset("img/UI_Post1.png"));
     EXPECT_EQ(shot.getPixel({1000, 100}), post1.getPixel({1000 - 742, 100 - 77}))
-        << "the feed should be back at its top, not pulled 100 pixels down";
+            << "the feed should be back at its top, not pulled 100 pixels down";
 }
 
-TEST(OpeningScene, DrawsPhoneOverBackgroundAndButtonOverPhone)
-{
+TEST(OpeningScene, DrawsPhoneOverBackgroundAndButtonOverPhone) {
     sf::RenderWindow& window = test::window();
     int switches = 0;
     OpeningScene scene(&window, [&switches](int outcome) {
@@ -410,16 +410,17 @@ TEST(OpeningScene, DrawsPhoneOverBackgroundAndButtonOverPhone)
         scene.update();
     }
     shot = test::screenshot(window, [&] { scene.draw(window); });
-    EXPECT_TRUE(test::near(shot.getPixel(point), button.getPixel(point), 1)) << "the button is on top";
-    EXPECT_EQ(shot.getPixel({1000, 300}), sf::Image(test::asset("img/UI_Post1.png")).getPixel({258, 223}))
-        << "the unlocked phone shows its feed";
+    EXPECT_TRUE(test::near(shot.getPixel(point), button.getPixel(point), 1))
+            << "the button is on top";
+    EXPECT_EQ(shot.getPixel({1000, 300}),
+              sf::Image(test::asset("img/UI_Post1.png")).getPixel({258, 223}))
+            << "the unlocked phone shows its feed";
     EXPECT_TRUE(test::near(shot.getPixel({5, 5}), background.getPixel({5, 5}), 1));
     click(scene, at);
     EXPECT_EQ(switches, 1);
 }
 
-TEST(Game, ButtonsAnswerWhereTheyAreDrawnInAResizedWindow)
-{
+TEST(Game, ButtonsAnswerWhereTheyAreDrawnInAResizedWindow) {
     sf::RenderWindow& window = test::window();
     Game game(window);
     window.setSize({960, 540});
@@ -432,7 +433,8 @@ TEST(Game, ButtonsAnswerWhereTheyAreDrawnInAResizedWindow)
     ASSERT_EQ(window.getSize(), (sf::Vector2u{960, 540}));
     const sf::Vector2i get_dressed = test::solidPoint("UI_GetDressed_Button.png");
     const sf::Vector2i shown_at = get_dressed / 2; // the whole scene is drawn at half size
-    for (const sf::Event& event : {test::move(shown_at), test::press(shown_at), test::release(shown_at)}) {
+    for (const sf::Event& event :
+         {test::move(shown_at), test::press(shown_at), test::release(shown_at)}) {
         game.handleEvent(event);
     }
     EXPECT_EQ(game.current(), game.scene(1));

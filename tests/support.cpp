@@ -1,18 +1,15 @@
 #include "support.hpp"
 
-#include <gtest/gtest.h>
-
-
 #include <algorithm>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace test {
 
-sf::RenderWindow& window()
-{
-    static sf::RenderWindow instance(sf::VideoMode({1920, 1080}), "Fit Check tests", sf::Style::Default,
-                                     sf::State::Windowed);
+sf::RenderWindow& window() {
+    static sf::RenderWindow instance(sf::VideoMode({1920, 1080}), "Fit Check tests",
+                                     sf::Style::Default, sf::State::Windowed);
     return instance;
 }
 
@@ -22,47 +19,45 @@ namespace {
 // as the game itself does.
 class WindowEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         enterGameDirectory();
         window();
     }
 };
 [[maybe_unused]] ::testing::Environment* const window_environment =
-    ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
+        ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
 } // namespace
 
-sf::Image capture(sf::RenderWindow& target)
-{
+sf::Image capture(sf::RenderWindow& target) {
     sf::Texture texture(target.getSize());
     texture.update(target);
     return texture.copyToImage();
 }
 
-sf::Image screenshot(sf::RenderWindow& target, const std::function<void()>& present)
-{
+sf::Image screenshot(sf::RenderWindow& target, const std::function<void()>& present) {
     present();
     // Mesa's software renderer keeps the back buffer across a swap: it still holds the
     // frame just presented, read back through the window's own context.
     return capture(target);
 }
 
-sf::Event press(sf::Vector2i position, sf::Mouse::Button button)
-{
+sf::Event press(sf::Vector2i position, sf::Mouse::Button button) {
     return sf::Event::MouseButtonPressed{button, position};
 }
 
-sf::Event release(sf::Vector2i position, sf::Mouse::Button button)
-{
+sf::Event release(sf::Vector2i position, sf::Mouse::Button button) {
     return sf::Event::MouseButtonReleased{button, position};
 }
 
-sf::Event move(sf::Vector2i position) { return sf::Event::MouseMoved{position}; }
+sf::Event move(sf::Vector2i position) {
+    return sf::Event::MouseMoved{position};
+}
 
-std::filesystem::path asset(const std::string& name) { return std::filesystem::path(FITCHECK_ASSETS_DIR) / name; }
+std::filesystem::path asset(const std::string& name) {
+    return std::filesystem::path(FITCHECK_ASSETS_DIR) / name;
+}
 
-sf::Vector2i solidPoint(const std::string& picture, const std::vector<std::string>& others)
-{
+sf::Vector2i solidPoint(const std::string& picture, const std::vector<std::string>& others) {
     const sf::Image image(asset("img/" + picture));
     std::vector<sf::Image> other_images;
     for (const std::string& other : others) {
@@ -73,8 +68,9 @@ sf::Vector2i solidPoint(const std::string& picture, const std::vector<std::strin
         if (x == 0 || y == 0 || image.getPixel({x, y}).a <= 128) {
             return false;
         }
-        return std::none_of(other_images.begin(), other_images.end(),
-                            [&](const sf::Image& other) { return other.getPixel({x, y}).a > 128; });
+        return std::none_of(other_images.begin(), other_images.end(), [&](const sf::Image& other) {
+            return other.getPixel({x, y}).a > 128;
+        });
     };
     // Distance to the nearest unusable pixel along the four axes, on a coarse grid.
     sf::Vector2i best{-1, -1};
@@ -85,8 +81,9 @@ sf::Vector2i solidPoint(const std::string& picture, const std::vector<std::strin
                 continue;
             }
             unsigned depth = 1;
-            while (depth < 200 && x >= depth + 1 && y >= depth + 1 && x + depth < size.x && y + depth < size.y &&
-                   usable(x - depth, y) && usable(x + depth, y) && usable(x, y - depth) && usable(x, y + depth)) {
+            while (depth < 200 && x >= depth + 1 && y >= depth + 1 && x + depth < size.x &&
+                   y + depth < size.y && usable(x - depth, y) && usable(x + depth, y) &&
+                   usable(x, y - depth) && usable(x, y + depth)) {
                 ++depth;
             }
             if (depth > best_depth) {
@@ -98,16 +95,14 @@ sf::Vector2i solidPoint(const std::string& picture, const std::vector<std::strin
     return best;
 }
 
-void enterGameDirectory()
-{
+void enterGameDirectory() {
     // Tests live beside the game in <build>/bin, two levels below the asset tree.
     std::filesystem::current_path(std::filesystem::canonical("/proc/self/exe").parent_path());
 }
 
-bool near(sf::Color a, sf::Color b, int tolerance)
-{
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
-           std::abs(a.a - b.a) <= tolerance;
+bool near(sf::Color a, sf::Color b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
 }
 
 } // namespace test

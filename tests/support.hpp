@@ -3,7 +3,6 @@
 // Shared pieces of the game's tests: one real window, pointer events and pixel reads.
 
 #include <SFML/Graphics.hpp>
-
 #include <filesystem>
 #include <functional>
 #include <string>

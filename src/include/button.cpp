@@ -7,19 +7,14 @@ const sf::Color pressed_tint(226, 255, 189, 255);
 
 Button::Button(callback_type callback, sf::Texture tex, std::optional<sf::IntRect> rect)
     : callback(std::move(callback)),
-      rect(rect.value_or(sf::IntRect({0, 0}, sf::Vector2i(tex.getSize())))),
-      tex(std::move(tex)),
-      img(this->tex.copyToImage()),
-      state(NORMAL)
-{
-}
+      rect(rect.value_or(sf::IntRect({0, 0}, sf::Vector2i(tex.getSize())))), tex(std::move(tex)),
+      img(this->tex.copyToImage()), state(NORMAL) {}
 
 Button::~Button() = default;
 
 void Button::update() {}
 
-void Button::draw(sf::RenderWindow& window)
-{
+void Button::draw(sf::RenderWindow& window) {
     sf::Sprite sprite(tex, rect);
     if (state == HOVER) {
         sprite.setColor(hover_tint);
@@ -29,15 +24,13 @@ void Button::draw(sf::RenderWindow& window)
     window.draw(sprite);
 }
 
-bool Button::isOver(sf::Vector2i position)
-{
+bool Button::isOver(sf::Vector2i position) {
     const sf::Vector2i relative = position - rect.position;
     // A pointer left of or above the rectangle wraps to a huge coordinate and misses.
     return isOpaque({static_cast<unsigned>(relative.x), static_cast<unsigned>(relative.y)}, img);
 }
 
-void Button::handleEvent(sf::Event* event)
-{
+void Button::handleEvent(sf::Event* event) {
     if (const auto* pressed = event->getIf<sf::Event::MouseButtonPressed>()) {
         if (pressed->button == sf::Mouse::Button::Left && isOver(pressed->position)) {
             state = PRESSED;
@@ -58,4 +51,6 @@ void Button::handleEvent(sf::Event* event)
     }
 }
 
-Button::State Button::getState() const { return state; }
+Button::State Button::getState() const {
+    return state;
+}

@@ -3,8 +3,7 @@
 #include <string>
 
 namespace {
-const char* itemName(ClothesSelector::ClothesTypes type)
-{
+const char* itemName(ClothesSelector::ClothesTypes type) {
     switch (type) {
     case ClothesSelector::SHOES:
         return "Shoes";
@@ -16,23 +15,24 @@ const char* itemName(ClothesSelector::ClothesTypes type)
     return "";
 }
 
-std::size_t optionCount(ClothesSelector::ClothesTypes type) { return type == ClothesSelector::SHIRT ? 4 : 3; }
+std::size_t optionCount(ClothesSelector::ClothesTypes type) {
+    return type == ClothesSelector::SHIRT ? 4 : 3;
+}
 } // namespace
 
-ClothesSelector::ClothesSelector(ClothesTypes type) : option(0), type(type)
-{
+ClothesSelector::ClothesSelector(ClothesTypes type) : option(0), type(type) {
     const std::string item_name = itemName(type);
     const std::size_t num_options = optionCount(type);
     for (std::size_t i = 0; i < num_options; ++i) {
-        tex_options.emplace_back("../../assets/img/Scene2_UI_" + item_name + std::to_string(i + 1) + ".png");
+        tex_options.emplace_back("../../assets/img/Scene2_UI_" + item_name + std::to_string(i + 1) +
+                                 ".png");
     }
     option = 0;
 }
 
 ClothesSelector::~ClothesSelector() = default;
 
-void ClothesSelector::setCallbacks()
-{
+void ClothesSelector::setCallbacks() {
     const std::string item_name = itemName(type);
     // Unsigned arithmetic with n added before the modulo: stepping back from 0 gives n - 1.
     const auto step_forward = [this] {
@@ -54,28 +54,24 @@ void ClothesSelector::setCallbacks()
                          std::nullopt);
 }
 
-void ClothesSelector::update()
-{
+void ClothesSelector::update() {
     for (Button& button : buttons) {
         button.update();
     }
 }
 
-void ClothesSelector::draw(sf::RenderWindow& window)
-{
+void ClothesSelector::draw(sf::RenderWindow& window) {
     const sf::Sprite garment(tex_options[static_cast<std::size_t>(option)]);
     window.draw(garment, sf::RenderStates::Default);
 }
 
-void ClothesSelector::drawButtons(sf::RenderWindow& window)
-{
+void ClothesSelector::drawButtons(sf::RenderWindow& window) {
     for (Button& button : buttons) {
         button.draw(window);
     }
 }
 
-void ClothesSelector::handleEvent(sf::Event* event)
-{
+void ClothesSelector::handleEvent(sf::Event* event) {
     for (Button& button : buttons) {
         button.handleEvent(event);
     }

@@ -1,11 +1,8 @@
 #include "scene.hpp"
 
 DressingScene::DressingScene(sf::RenderWindow* window, std::function<void(int)> callback)
-    : Scene(std::move(callback)),
-      window(window),
-      musBackground("../../assets/music/dressing_scene_bg_music.wav"),
-      phone(window, false)
-{
+    : Scene(std::move(callback)), window(window),
+      musBackground("../../assets/music/dressing_scene_bg_music.wav"), phone(window, false) {
     textures.emplace("background", sf::Texture("../../assets/img/Scene2_UI_BGR.png"));
     textures.emplace("glow", sf::Texture("../../assets/img/UI_Wardrobe_Glow.png"));
     textures.emplace("lines", sf::Texture("../../assets/img/UI_Wardrobe_Lines.png"));
@@ -27,19 +24,18 @@ DressingScene::DressingScene(sf::RenderWindow* window, std::function<void(int)> 
 
 DressingScene::~DressingScene() = default;
 
-void DressingScene::setCallbacks()
-{
+void DressingScene::setCallbacks() {
     buttons.emplace_back(
-        [this] {
-            // The outfit that is trending: every selector on its second garment.
-            const bool good = clothes[0].option == 1 && clothes[1].option == 1 && clothes[2].option == 1;
-            this->callback(good ? 1 : 0);
-        },
-        sf::Texture("../../assets/img/UI_Ready_Button.png"), std::nullopt);
+            [this] {
+                // The outfit that is trending: every selector on its second garment.
+                const bool good =
+                        clothes[0].option == 1 && clothes[1].option == 1 && clothes[2].option == 1;
+                this->callback(good ? 1 : 0);
+            },
+            sf::Texture("../../assets/img/UI_Ready_Button.png"), std::nullopt);
 }
 
-void DressingScene::update()
-{
+void DressingScene::update() {
     for (ClothesSelector& selector : clothes) {
         selector.update();
     }
@@ -49,8 +45,7 @@ void DressingScene::update()
     phone.update();
 }
 
-void DressingScene::draw(sf::RenderWindow& window)
-{
+void DressingScene::draw(sf::RenderWindow& window) {
     window.clear(sf::Color::Black);
     window.draw(sf::Sprite(textures.at("background")));
     for (ClothesSelector& selector : clothes) {
@@ -68,8 +63,7 @@ void DressingScene::draw(sf::RenderWindow& window)
     window.display();
 }
 
-void DressingScene::handleEvent(sf::Event* event)
-{
+void DressingScene::handleEvent(sf::Event* event) {
     // Buttons are hit where they show, whatever the window's size; the phone maps for itself.
     sf::Event mapped = mappedThroughView(*event, *window);
     for (ClothesSelector& selector : clothes) {
@@ -81,8 +75,12 @@ void DressingScene::handleEvent(sf::Event* event)
     phone.handleEvent(event);
 }
 
-void DressingScene::releaseFocus() { musBackground.pause(); }
+void DressingScene::releaseFocus() {
+    musBackground.pause();
+}
 
-void DressingScene::gainFocus() { musBackground.play(); }
+void DressingScene::gainFocus() {
+    musBackground.play();
+}
 
 void DressingScene::setEnding(bool) {}

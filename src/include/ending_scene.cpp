@@ -1,21 +1,22 @@
 #include "scene.hpp"
 
-EndingScene::EndingScene(sf::RenderWindow*, std::function<void(int)> callback) : Scene(std::move(callback)) {}
+EndingScene::EndingScene(sf::RenderWindow*, std::function<void(int)> callback)
+    : Scene(std::move(callback)) {}
 
 EndingScene::~EndingScene() = default;
 
-void EndingScene::setEnding(bool good_ending)
-{
-    texBackground = sf::Texture(good_ending ? "../../assets/img/Good_End.png" : "../../assets/img/Bad_End.png");
-    musBackground = sf::Music(good_ending ? "../../assets/music/good_ending.wav" : "../../assets/music/bad_ending.wav");
+void EndingScene::setEnding(bool good_ending) {
+    texBackground = sf::Texture(good_ending ? "../../assets/img/Good_End.png"
+                                            : "../../assets/img/Bad_End.png");
+    musBackground = sf::Music(good_ending ? "../../assets/music/good_ending.wav"
+                                          : "../../assets/music/bad_ending.wav");
     // The good ending celebrates on and on; the bad one is a single phrase.
     musBackground.setLooping(good_ending);
 }
 
 void EndingScene::update() {}
 
-void EndingScene::draw(sf::RenderWindow& window)
-{
+void EndingScene::draw(sf::RenderWindow& window) {
     window.clear(sf::Color::Black);
     window.draw(sf::Sprite(texBackground));
     window.display();
@@ -23,8 +24,12 @@ void EndingScene::draw(sf::RenderWindow& window)
 
 void EndingScene::handleEvent(sf::Event*) {}
 
-void EndingScene::releaseFocus() { musBackground.pause(); }
+void EndingScene::releaseFocus() {
+    musBackground.pause();
+}
 
-void EndingScene::gainFocus() { musBackground.play(); }
+void EndingScene::gainFocus() {
+    musBackground.play();
+}
 
 void EndingScene::setCallbacks() {}

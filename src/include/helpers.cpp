@@ -5,8 +5,7 @@
 
 TargetedValue::TargetedValue(float initial) : value(initial), target(initial), speed(1.0f) {}
 
-void TargetedValue::update()
-{
+void TargetedValue::update() {
     float step = target - value;
     step = std::max(step, -speed);
     step = std::min(step, speed);
@@ -23,30 +22,37 @@ void TargetedValue::update()
     }
 }
 
-void TargetedValue::setTarget(float new_target)
-{
+void TargetedValue::setTarget(float new_target) {
     target = new_target;
     callback_opt.reset();
 }
 
-void TargetedValue::setSpeed(float new_speed) { speed = new_speed; }
+void TargetedValue::setSpeed(float new_speed) {
+    speed = new_speed;
+}
 
-void TargetedValue::setTimer(float time) { speed = std::abs(target - value) / time; }
+void TargetedValue::setTimer(float time) {
+    speed = std::abs(target - value) / time;
+}
 
-float TargetedValue::getValue() const { return value; }
+float TargetedValue::getValue() const {
+    return value;
+}
 
-float TargetedValue::getTarget() const { return target; }
+float TargetedValue::getTarget() const {
+    return target;
+}
 
-void TargetedValue::setCallback(callback_type callback) { callback_opt = std::move(callback); }
+void TargetedValue::setCallback(callback_type callback) {
+    callback_opt = std::move(callback);
+}
 
-bool isOpaque(sf::Vector2u pos, sf::Image& image)
-{
+bool isOpaque(sf::Vector2u pos, sf::Image& image) {
     return pos.x > 0 && pos.y > 0 && pos.x < image.getSize().x && pos.y < image.getSize().y &&
            image.getPixel(pos).a > 128;
 }
 
-sf::Event mappedThroughView(sf::Event event, const sf::RenderWindow& window)
-{
+sf::Event mappedThroughView(sf::Event event, const sf::RenderWindow& window) {
     const auto map = [&window](sf::Vector2i& position) {
         const sf::Vector2f coords = window.mapPixelToCoords(position);
         position = {static_cast<int>(std::floor(coords.x)), static_cast<int>(std::floor(coords.y))};

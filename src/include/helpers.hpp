@@ -2,9 +2,8 @@
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
-#include <SFML/Window/Event.hpp>
 #include <SFML/System/Vector2.hpp>
-
+#include <SFML/Window/Event.hpp>
 #include <functional>
 #include <optional>
 
@@ -33,9 +32,7 @@ private:
     std::optional<callback_type> callback_opt;
 };
 
-template <typename T>
-sf::Vector2<T> operator/(sf::Vector2<T> a, sf::Vector2<T> b)
-{
+template <typename T> sf::Vector2<T> operator/(sf::Vector2<T> a, sf::Vector2<T> b) {
     return {a.x / b.x, a.y / b.y};
 }
 

@@ -3,7 +3,6 @@
 #include "helpers.hpp"
 
 #include <SFML/Graphics.hpp>
-
 #include <map>
 #include <optional>
 #include <string>

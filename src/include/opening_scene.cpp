@@ -5,34 +5,28 @@ Scene::Scene(std::function<void(int)> callback) : callback(std::move(callback)) 
 Scene::~Scene() = default;
 
 OpeningScene::OpeningScene(sf::RenderWindow* window, std::function<void(int)> callback)
-    : Scene(std::move(callback)),
-      window(window),
+    : Scene(std::move(callback)), window(window),
       texBackground("../../assets/img/Scene1_UI_BGR.png"),
-      musBackground("../../assets/music/opening_scene_bg_music.wav"),
-      phone(window, true)
-{
+      musBackground("../../assets/music/opening_scene_bg_music.wav"), phone(window, true) {
     musBackground.setLooping(true);
     phone.setCallbacks();
 }
 
 OpeningScene::~OpeningScene() = default;
 
-void OpeningScene::setCallbacks()
-{
+void OpeningScene::setCallbacks() {
     buttons.emplace_back([this] { this->callback(0); },
                          sf::Texture("../../assets/img/UI_GetDressed_Button.png"), std::nullopt);
 }
 
-void OpeningScene::update()
-{
+void OpeningScene::update() {
     phone.update();
     for (Button& button : buttons) {
         button.update();
     }
 }
 
-void OpeningScene::draw(sf::RenderWindow& window)
-{
+void OpeningScene::draw(sf::RenderWindow& window) {
     window.clear(sf::Color::Black);
     window.draw(sf::Sprite(texBackground));
     phone.draw(window);
@@ -42,8 +36,7 @@ void OpeningScene::draw(sf::RenderWindow& window)
     window.display();
 }
 
-void OpeningScene::handleEvent(sf::Event* event)
-{
+void OpeningScene::handleEvent(sf::Event* event) {
     phone.handleEvent(event);
     // The button is hit where it shows, whatever the window's size.
     sf::Event mapped = mappedThroughView(*event, *window);
@@ -52,8 +45,12 @@ void OpeningScene::handleEvent(sf::Event* event)
     }
 }
 
-void OpeningScene::releaseFocus() { musBackground.pause(); }
+void OpeningScene::releaseFocus() {
+    musBackground.pause();
+}
 
-void OpeningScene::gainFocus() { musBackground.play(); }
+void OpeningScene::gainFocus() {
+    musBackground.play();
+}
 
 void OpeningScene::setEnding(bool) {}

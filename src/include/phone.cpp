@@ -14,15 +14,9 @@ const sf::Vector2f hinge_position(794.f, 969.f); // the thumb's pivot in the han
 } // namespace
 
 Phone::Phone(sf::RenderWindow* window, bool isOpening)
-    : scroll_position(0.f),
-      phone_screen({742.f, 77.f}, {508.f, 906.f}),
-      thumb_angle(20.f * degree),
-      phone_rotation(45.f),
-      phone_scale(1.f),
-      phone_translation_x(0.f),
-      phone_translation_y(0.f),
-      hand_hinge(600.f, 1080.f)
-{
+    : scroll_position(0.f), phone_screen({742.f, 77.f}, {508.f, 906.f}), thumb_angle(20.f * degree),
+      phone_rotation(45.f), phone_scale(1.f), phone_translation_x(0.f), phone_translation_y(0.f),
+      hand_hinge(600.f, 1080.f) {
     textures.emplace("frame", sf::Texture("../../assets/img/Scene1_UI_Hand.png"));
     textures.emplace("frame_cropped", sf::Texture("../../assets/img/Scene1_UI_Hand_Cropped.png"));
     textures.emplace("frame_locked", sf::Texture("../../assets/img/Scene1_UI_Hand_Locked.png"));
@@ -56,8 +50,7 @@ Phone::Phone(sf::RenderWindow* window, bool isOpening)
 
 Phone::~Phone() = default;
 
-void Phone::setCallbacks()
-{
+void Phone::setCallbacks() {
     if (!isOpening) {
         return;
     }
@@ -67,8 +60,7 @@ void Phone::setCallbacks()
     phone_rotation.setTimer(50.f);
 }
 
-void Phone::update()
-{
+void Phone::update() {
     thumb_angle.update();
     phone_rotation.update();
     phone_translation_x.update();
@@ -77,13 +69,12 @@ void Phone::update()
     scroll_position.update();
 }
 
-void Phone::steerThumb(float difference)
-{
+void Phone::steerThumb(float difference) {
     const float curr_thumb_y = -std::cos(thumb_angle.getValue()) * thumb_length;
     const float target_thumb_y = curr_thumb_y + difference;
     const float new_target = std::abs(target_thumb_y) >= thumb_length
-                                 ? thumb_angle_min - 1.f // the tip is out of reach
-                                 : std::acos(-target_thumb_y / thumb_length);
+                                     ? thumb_angle_min - 1.f // the tip is out of reach
+                                     : std::acos(-target_thumb_y / thumb_length);
 
     if (new_target > thumb_angle_max) {
         thumb_state = RESET_UP;
@@ -101,8 +92,7 @@ void Phone::steerThumb(float difference)
     }
 }
 
-void Phone::handleEvent(sf::Event* event)
-{
+void Phone::handleEvent(sf::Event* event) {
     const auto* pressed = event->getIf<sf::Event::MouseButtonPressed>();
     const bool left_press = pressed && pressed->button == sf::Mouse::Button::Left;
 
@@ -118,8 +108,9 @@ void Phone::handleEvent(sf::Event* event)
                 scroll_position.setTarget(0.f);
                 scroll_position.setSpeed(50.f);
             }
-            const int max_height = static_cast<int>(posts.front().getSize().y) * static_cast<int>(posts.size()) -
-                                   static_cast<int>(phone_screen.size.y);
+            const int max_height =
+                    static_cast<int>(posts.front().getSize().y) * static_cast<int>(posts.size()) -
+                    static_cast<int>(phone_screen.size.y);
             const auto end = static_cast<float>(max_height);
             if (scroll_position.getValue() > end || scroll_position.getTarget() > end) {
                 scroll_position.setTarget(end);
@@ -158,12 +149,12 @@ void Phone::handleEvent(sf::Event* event)
     }
 }
 
-void Phone::draw(sf::RenderWindow& window)
-{
-    sf::View phone_screen_viewport(sf::FloatRect({0.f, scroll_position.getValue()}, phone_screen.size));
+void Phone::draw(sf::RenderWindow& window) {
+    sf::View phone_screen_viewport(
+            sf::FloatRect({0.f, scroll_position.getValue()}, phone_screen.size));
     const sf::View last_view = window.getView();
-    phone_screen_viewport.setViewport(
-        sf::FloatRect(phone_screen.position / last_view.getSize(), phone_screen.size / last_view.getSize()));
+    phone_screen_viewport.setViewport(sf::FloatRect(phone_screen.position / last_view.getSize(),
+                                                    phone_screen.size / last_view.getSize()));
     window.setView(phone_screen_viewport);
 
     if (phone_state == UNLOCKED) {
@@ -194,8 +185,9 @@ void Phone::draw(sf::RenderWindow& window)
     outer_transform.translate({phone_translation_x.getValue(), phone_translation_y.getValue()});
 
     const bool cropped = thumb_angle.getValue() < 25.f * degree;
-    const char* frame_key = phone_state == LOCKED ? (cropped ? "frame_cropped_locked" : "frame_locked")
-                                                  : (cropped ? "frame_cropped" : "frame");
+    const char* frame_key = phone_state == LOCKED
+                                    ? (cropped ? "frame_cropped_locked" : "frame_locked")
+                                    : (cropped ? "frame_cropped" : "frame");
     const sf::Sprite frame(textures.at(frame_key));
     window.draw(frame, sf::RenderStates(outer_transform));
 
@@ -207,8 +199,7 @@ void Phone::draw(sf::RenderWindow& window)
     window.draw(thumb, sf::RenderStates(outer_transform * hinge_transform));
 }
 
-Phone::Status Phone::status() const
-{
+Phone::Status Phone::status() const {
     return {phone_state,
             thumb_state,
             mouse_drag.has_value(),

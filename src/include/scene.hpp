@@ -4,7 +4,6 @@
 
 #include <SFML/Audio/Music.hpp>
 #include <SFML/Graphics.hpp>
-
 #include <functional>
 #include <map>
 #include <string>

@@ -26,7 +26,6 @@
 #include <SFML/Graphics/Image.hpp>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -135,7 +134,8 @@ int screenshot(Window window, const std::string& out) {
             unsigned long pixel;
             if (packed32) {
                 const std::uint8_t* p = row + x * 4;
-                pixel = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<unsigned long>(p[3]) << 24);
+                pixel = p[0] | (p[1] << 8) | (p[2] << 16) |
+                        (static_cast<unsigned long>(p[3]) << 24);
             } else {
                 pixel = XGetPixel(ximage, static_cast<int>(x), static_cast<int>(y));
             }
@@ -146,7 +146,8 @@ int screenshot(Window window, const std::string& out) {
         }
     }
     XDestroyImage(ximage);
-    const sf::Image image({static_cast<unsigned>(width), static_cast<unsigned>(height)}, rgba.data());
+    const sf::Image image({static_cast<unsigned>(width), static_cast<unsigned>(height)},
+                          rgba.data());
     XCloseDisplay(display);
     if (!image.saveToFile(out))
         fail("cannot write " + out);
@@ -194,8 +195,12 @@ int opaquePoint(const std::string& buttonPath, const std::vector<std::string>& o
     // unusable one; the picture's border and its first row and column count as unusable.
     constexpr int far = 1 << 29;
     std::vector<int> dist(static_cast<std::size_t>(w) * h, 0);
-    auto at = [&](int x, int y) -> int& { return dist[static_cast<std::size_t>(y) * w + x]; };
-    auto get = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0 : at(x, y); };
+    auto at = [&](int x, int y) -> int& {
+        return dist[static_cast<std::size_t>(y) * w + x];
+    };
+    auto get = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= w || y >= h ? 0 : at(x, y);
+    };
     for (int y = 1; y < h; ++y) {
         for (int x = 1; x < w; ++x) {
             const auto ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);
@@ -262,12 +267,13 @@ int match(const std::string& shotPath, const std::string& refPath,
 }
 
 bool sameColour(sf::Color a, sf::Color b) {
-    return std::abs(int(a.r) - int(b.r)) <= colour_tolerance && std::abs(int(a.g) - int(b.g)) <= colour_tolerance &&
+    return std::abs(int(a.r) - int(b.r)) <= colour_tolerance &&
+           std::abs(int(a.g) - int(b.g)) <= colour_tolerance &&
            std::abs(int(a.b) - int(b.b)) <= colour_tolerance;
 }
 
-int matchAt(const std::string& shotPath, const std::string& refPath, unsigned x0, unsigned y0, unsigned w,
-            unsigned h) {
+int matchAt(const std::string& shotPath, const std::string& refPath, unsigned x0, unsigned y0,
+            unsigned w, unsigned h) {
     const sf::Image shot = load(shotPath);
     const sf::Image ref = load(refPath);
     long compared = 0, same = 0;
@@ -285,8 +291,8 @@ int matchAt(const std::string& shotPath, const std::string& refPath, unsigned x0
     return 0;
 }
 
-int scaledMatch(const std::string& bigPath, const std::string& smallPath, unsigned left, unsigned top,
-                unsigned width, unsigned height, unsigned ring) {
+int scaledMatch(const std::string& bigPath, const std::string& smallPath, unsigned left,
+                unsigned top, unsigned width, unsigned height, unsigned ring) {
     const sf::Image big = load(bigPath);
     const sf::Image small = load(smallPath);
     const double sx = double(big.getSize().x) / double(small.getSize().x);
@@ -296,8 +302,10 @@ int scaledMatch(const std::string& bigPath, const std::string& smallPath, unsign
         for (unsigned x = 0; x < small.getSize().x; ++x) {
             // The BIG pixels this one stands for, and where its centre falls.
             const auto bx0 = static_cast<unsigned>(x * sx), by0 = static_cast<unsigned>(y * sy);
-            const auto bx1 = std::min(big.getSize().x, std::max(bx0 + 1, static_cast<unsigned>((x + 1) * sx)));
-            const auto by1 = std::min(big.getSize().y, std::max(by0 + 1, static_cast<unsigned>((y + 1) * sy)));
+            const auto bx1 = std::min(big.getSize().x,
+                                      std::max(bx0 + 1, static_cast<unsigned>((x + 1) * sx)));
+            const auto by1 = std::min(big.getSize().y,
+                                      std::max(by0 + 1, static_cast<unsigned>((y + 1) * sy)));
             const double cx = (x + 0.5) * sx, cy = (y + 0.5) * sy;
             const bool inside = cx >= left && cx < left + width && cy >= top && cy < top + height;
             const bool near = cx >= double(left) - ring && cx < double(left + width + ring) &&
@@ -312,7 +320,8 @@ int scaledMatch(const std::string& bigPath, const std::string& smallPath, unsign
         }
     }
     for (int region = 0; region < 3; ++region) {
-        const double percent = compared[region] ? 100.0 * double(same[region]) / double(compared[region]) : 0.0;
+        const double percent =
+                compared[region] ? 100.0 * double(same[region]) / double(compared[region]) : 0.0;
         std::cout << static_cast<int>(percent) << (region < 2 ? ' ' : '\n');
     }
     return 0;
@@ -349,6 +358,7 @@ int main(int argc, char** argv) {
                        parseCoordinate(argv[6]), parseCoordinate(argv[7]));
     if (command == "scaled-match" && args.size() == 8)
         return scaledMatch(args[1], args[2], parseCoordinate(argv[4]), parseCoordinate(argv[5]),
-                           parseCoordinate(argv[6]), parseCoordinate(argv[7]), parseCoordinate(argv[8]));
+                           parseCoordinate(argv[6]), parseCoordinate(argv[7]),
+                           parseCoordinate(argv[8]));
     return usage();
 }
