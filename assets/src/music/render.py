@@ -80,11 +80,11 @@ class Chord:
         return root + table[deg]
 
 
-def parse_bars(spec, nbars):
-    if not spec:
+def parse_bars(desc, nbars):
+    if not desc:
         return set(range(1, nbars + 1))
     out = set()
-    for part in spec.split():
+    for part in desc.split():
         if "-" in part:
             a, b = part.split("-")
             out.update(range(int(a), int(b) + 1))
@@ -168,8 +168,8 @@ def parse_notes(text, bpb, name):
 def pattern_for_bar(pat, bar):
     if isinstance(pat, str):
         return pat
-    for spec, p in pat.items():
-        if spec != "default" and bar in parse_bars(spec, 10 ** 4):
+    for desc, p in pat.items():
+        if desc != "default" and bar in parse_bars(desc, 10 ** 4):
             return p
     return pat.get("default")
 
@@ -192,23 +192,23 @@ def steps_events(pat, bar, bpb):
 
 
 class Piece:
-    def __init__(self, spec):
-        self.spec = spec
-        self.bpm = spec["bpm"]
-        self.bpb = spec.get("beats_per_bar", 4)
-        self.bars = spec["bars"]
+    def __init__(self, desc):
+        self.desc = desc
+        self.bpm = desc["bpm"]
+        self.bpb = desc.get("beats_per_bar", 4)
+        self.bars = desc["bars"]
         self.spb = 60.0 / self.bpm
-        self.loop = spec.get("loop", True)
+        self.loop = desc.get("loop", True)
         self.music_beats = self.bars * self.bpb
         if self.loop:
             self.N = int(round(self.music_beats * self.spb * SR))
             self.out_len = self.N
         else:
-            self.out_len = int(round(spec["length"] * SR))
+            self.out_len = int(round(desc["length"] * SR))
             self.N = self.out_len + int(3.0 * SR)
-        self.rng = np.random.default_rng(spec.get("seed", 1))
-        self.chords = parse_chords(spec["chords"], self.bpb) if spec.get("chords") else None
-        swing = spec.get("swing", (0.25, 0.5))
+        self.rng = np.random.default_rng(desc.get("seed", 1))
+        self.chords = parse_chords(desc["chords"], self.bpb) if desc.get("chords") else None
+        swing = desc.get("swing", (0.25, 0.5))
         self.swing_grid, self.swing_ratio = swing
         self.kick_times = []
 
@@ -289,9 +289,9 @@ class Piece:
     def render_track(self, name, tr):
         N = self.N
         buf = np.zeros(N)
-        rng = np.random.default_rng(abs(hash_str(name)) + self.spec.get("seed", 1))
+        rng = np.random.default_rng(abs(hash_str(name)) + self.desc.get("seed", 1))
         kind = tr["kind"]
-        jitter = tr.get("humanize", self.spec.get("humanize", 0.0))
+        jitter = tr.get("humanize", self.desc.get("humanize", 0.0))
         vjit = tr.get("vel_jitter", 0.0)
         swing = tr.get("swing", True)
         cache = {}
@@ -321,16 +321,16 @@ class Piece:
         return buf
 
     def render(self, verbose=True):
-        spec = self.spec
+        desc = self.desc
         N = self.N
         dry = np.zeros((2, N))
         rev_send = np.zeros((2, N))
         dly_send = np.zeros((2, N))
         stems = {}
         # render the side-chain source first so the ducking knows the kicks
-        names = sorted(spec["tracks"], key=lambda n: not spec["tracks"][n].get("sidechain_source", False))
+        names = sorted(desc["tracks"], key=lambda n: not desc["tracks"][n].get("sidechain_source", False))
         for name in names:
-            tr = spec["tracks"][name]
+            tr = desc["tracks"][name]
             mono = self.render_track(name, tr)
             for band, fn in (("hp", synth.hp), ("lp", synth.lp)):
                 if tr.get(band):
@@ -345,9 +345,9 @@ class Piece:
             stems[name] = st
         kicks = self.kick_times
         for name, st in stems.items():
-            tr = spec["tracks"][name]
+            tr = desc["tracks"][name]
             if tr.get("duck") and kicks:
-                st = st * synth.duck_envelope(N, kicks, depth=tr["duck"], release_s=spec.get("duck_release", 0.16))
+                st = st * synth.duck_envelope(N, kicks, depth=tr["duck"], release_s=desc.get("duck_release", 0.16))
             dry += st
             rev_send += st * tr.get("rev", 0.0)
             dly_send += st * tr.get("dly", 0.0)
@@ -359,23 +359,23 @@ class Piece:
                 print("   %-10s rms %6.1f dB, active %6.1f dB, peak %6.1f dB" % (
                     name, db(np.sqrt(np.mean(st ** 2))), db(np.sqrt(np.mean(act ** 2))), db(np.max(np.abs(st)))))
         mix = dry
-        if spec.get("reverb"):
-            r = spec["reverb"]
-            ir = synth.reverb_ir(np.random.default_rng(spec.get("seed", 1) + 77), r.get("seconds", 2.0),
+        if desc.get("reverb"):
+            r = desc["reverb"]
+            ir = synth.reverb_ir(np.random.default_rng(desc.get("seed", 1) + 77), r.get("seconds", 2.0),
                                  r.get("predelay", 0.02), r.get("damping", 6000.0))
             mid = rev_send.mean(axis=0)
             wet = synth.circ_convolve(np.array([mid, mid]), ir)
             wet = synth.spectral(wet, synth.hp(r.get("hp", 250.0), 1))
             mix = mix + wet * r.get("level", 1.0)
-        if spec.get("delay"):
-            d = spec["delay"]
+        if desc.get("delay"):
+            d = desc["delay"]
             ir = synth.pingpong_ir(d["beats"] * self.spb, d.get("feedback", 0.4))
             mid = dly_send.mean(axis=0)
             wet = synth.circ_convolve(np.array([mid, mid]), ir)
             wet = synth.spectral(wet, synth.bp(d.get("hp", 300.0), d.get("lp", 4500.0), 1))
             mix = mix + wet * d.get("level", 1.0)
-        if spec.get("noise"):
-            mix = mix + self.vinyl(spec["noise"])
+        if desc.get("noise"):
+            mix = mix + self.vinyl(desc["noise"])
         return self.master(mix)
 
     def vinyl(self, level):
@@ -393,7 +393,7 @@ class Piece:
         return (hiss + crackle) * level
 
     def master(self, x):
-        m = self.spec.get("master", {})
+        m = self.desc.get("master", {})
         x = synth.spectral(x, synth.hp(m.get("lowcut", 30.0), 2))
         if m.get("lpf"):
             x = synth.spectral(x, synth.lp(m["lpf"], m.get("lpf_order", 1)))
@@ -498,14 +498,14 @@ def main():
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     import score
     os.makedirs(args.out, exist_ok=True)
-    for spec in score.PIECES:
-        if args.only and spec["name"] not in args.only:
+    for desc in score.PIECES:
+        if args.only and desc["name"] not in args.only:
             continue
-        print("rendering", spec["name"])
-        piece = Piece(spec)
+        print("rendering", desc["name"])
+        piece = Piece(desc)
         x = piece.render()
-        data = write_wav(os.path.join(args.out, spec["name"] + ".wav"), x)
-        report(spec["name"], data, piece)
+        data = write_wav(os.path.join(args.out, desc["name"] + ".wav"), x)
+        report(desc["name"], data, piece)
 
 
 if __name__ == "__main__":
