@@ -6,9 +6,9 @@
 #
 # Environment (set by CTest): FITCHECK_BIN, XTOOL, FITCHECK_ASSETS, E2E_SCRATCH.
 # Screenshots and the game's output stay in $E2E_SCRATCH for inspection.
-# Every wait is bounded, and together the bounds stay under the test's 240 s limit:
-# on a busy machine one screenshot and comparison can take seconds, as the game
-# itself runs its frame loop at full speed.
+# Every wait is bounded, and together the bounds stay under the test's 480 s limit:
+# on a busy machine, and in the sanitizer build, one screenshot and comparison can take
+# seconds, as the game itself runs its frame loop at full speed.
 set -euo pipefail
 
 : "${FITCHECK_BIN:?path to the fitcheck executable}"
@@ -79,7 +79,7 @@ find_window() {
     window=$(xdotool search --name '^SFML works!$' 2>/dev/null | head -n 1) || true
     [[ -n $window ]]
 }
-until_ok 30 "the game's window" find_window
+until_ok 60 "the game's window" find_window
 step "window $window"
 
 # With no window manager the window maps at (0, 0) and moves to (500, 200) a moment later.
@@ -91,7 +91,7 @@ at_place() {
     seen="${X},${Y} ${WIDTH}x${HEIGHT}"
     [[ $X == 500 && $Y == 200 && $WIDTH == 1920 && $HEIGHT == 1080 ]]
 }
-until_ok 15 "the window to stand at (500, 200) with size 1920x1080" at_place
+until_ok 30 "the window to stand at (500, 200) with size 1920x1080" at_place
 step "window at ($win_x, $win_y)"
 
 # Screenshots, numbered in order of taking; "last_shot" names the newest.
@@ -124,7 +124,7 @@ click_at() { # click_at X Y (window coordinates)
 
 # --- opening scene ------------------------------------------------------------
 step "opening scene"
-until_ok 60 "the opening scene's background" \
+until_ok 120 "the opening scene's background" \
     shows opening 60 "$img/Scene1_UI_BGR.png" "$img/UI_GetDressed_Button.png"
 step "opening background on screen: ${share}% ($last_shot)"
 "$XTOOL" match "$last_shot" "$img/Scene2_UI_BGR.png" >"$E2E_SCRATCH/other.txt"
@@ -144,7 +144,7 @@ selector_buttons=()
 for item in Shoes Pants Shirt; do
     selector_buttons+=("$img/UI_Wardrobe_${item}Next.png" "$img/UI_Wardrobe_${item}Prev.png")
 done
-until_ok 45 "the dressing scene's background" \
+until_ok 90 "the dressing scene's background" \
     shows dressing 60 "$img/Scene2_UI_BGR.png" "${over_dressing[@]}" "${selector_buttons[@]}"
 step "dressing background on screen: ${share}% ($last_shot)"
 "$XTOOL" match "$last_shot" "$img/Scene1_UI_BGR.png" "$img/UI_GetDressed_Button.png" >"$E2E_SCRATCH/other.txt"
@@ -157,7 +157,7 @@ click_at "$rx" "$ry"
 
 # --- ending -------------------------------------------------------------------
 step "ending"
-until_ok 45 "the bad ending picture" \
+until_ok 90 "the bad ending picture" \
     shows ending 95 "$img/Bad_End.png"
 step "bad ending on screen: ${share}% ($last_shot)"
 "$XTOOL" match "$last_shot" "$img/Good_End.png" >"$E2E_SCRATCH/other.txt"
