@@ -9,65 +9,7 @@
 # Every wait is bounded, and together the bounds stay under the test's 480 s limit:
 # on a busy machine, and in the sanitizer build, one screenshot and comparison can take
 # seconds, as the game itself runs its frame loop at full speed.
-set -euo pipefail
-
-: "${FITCHECK_BIN:?path to the fitcheck executable}"
-: "${XTOOL:?path to the xtool helper}"
-: "${FITCHECK_ASSETS:?path to the assets directory}"
-: "${E2E_SCRATCH:?scratch directory}"
-img=$FITCHECK_ASSETS/img
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-step() { printf -- "--- [%3d s] %s\n" "$SECONDS" "$*"; }
-
-[[ -n ${DISPLAY:-} ]] || fail "no X display (run the tests with 'make test', which starts Xvfb)"
-command -v xdotool >/dev/null || fail "xdotool is not installed"
-[[ -x $FITCHECK_BIN ]] || fail "no game executable at $FITCHECK_BIN"
-
-rm -rf "$E2E_SCRATCH"
-mkdir -p "$E2E_SCRATCH"
-log=$E2E_SCRATCH/game.log
-
-game_pid=
-# True while the game runs (an exited but not yet reaped child counts as gone).
-alive() {
-    local _pid _comm state
-    [[ -n $game_pid ]] && read -r _pid _comm state _ <"/proc/$game_pid/stat" 2>/dev/null && [[ $state != Z ]]
-}
-cleanup() {
-    if alive; then
-        kill -KILL "$game_pid" 2>/dev/null || true
-        wait "$game_pid" 2>/dev/null || true
-    fi
-}
-on_exit() {
-    local status=$?
-    cleanup
-    if ((status != 0)); then
-        echo "game output ($log):" >&2
-        sed 's/^/  | /' "$log" >&2 || true
-        echo "screenshots kept in $E2E_SCRATCH" >&2
-    fi
-}
-trap on_exit EXIT
-
-# Bounded wait: until_ok SECONDS DESCRIPTION COMMAND... retries COMMAND every 0.2 s;
-# COMMAND may leave a note on what it last saw in "seen".
-seen=
-until_ok() {
-    local limit=$1 what=$2
-    shift 2
-    local deadline=$((SECONDS + limit))
-    seen=
-    until "$@"; do
-        ((SECONDS < deadline)) || fail "timed out after ${limit} s waiting for $what${seen:+ (last seen: $seen)}"
-        alive || fail "the game exited while waiting for $what"
-        sleep 0.2
-    done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 step "starting $FITCHECK_BIN on display $DISPLAY"
 (cd "$E2E_SCRATCH" && exec "$FITCHECK_BIN") >"$log" 2>&1 &
