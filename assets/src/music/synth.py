@@ -123,9 +123,9 @@ def additive(freq, n, amps, cutoff=None, order=2.0, reso=0.0, max_h=72):
 def wavetable(amps, f0, size=4096):
     """One band-limited cycle with the given harmonic amplitudes (sine phase)."""
     K = int(min(len(amps), (SR * 0.45) // f0, size // 2 - 1))
-    spec = np.zeros(size // 2 + 1, dtype=complex)
-    spec[1:K + 1] = np.asarray(amps[:K]) * (-1j) * size / 2
-    return np.fft.irfft(spec, size)
+    spectrum = np.zeros(size // 2 + 1, dtype=complex)
+    spectrum[1:K + 1] = np.asarray(amps[:K]) * (-1j) * size / 2
+    return np.fft.irfft(spectrum, size)
 
 
 def table_osc(table, freq, n, phase0=0.0):
