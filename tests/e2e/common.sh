@@ -114,3 +114,13 @@ click_at() { # click_at X Y (window coordinates)
     sleep 0.3
     xdotool mouseup 1
 }
+
+# What the dressing scene draws over its background at the start: left out when matching
+# that background. The selector buttons also stand apart as click targets.
+selector_buttons=()
+for item in Shoes Pants Shirt; do
+    selector_buttons+=("$img/UI_Wardrobe_${item}Next.png" "$img/UI_Wardrobe_${item}Prev.png")
+done
+over_dressing=("$img/UI_Wardrobe_Glow.png" "$img/UI_Wardrobe_Lines.png"
+    "$img/Scene2_UI_Shoes1.png" "$img/Scene2_UI_Pants1.png" "$img/Scene2_UI_Shirt1.png"
+    "$img/UI_Ready_Button.png" "${selector_buttons[@]}")

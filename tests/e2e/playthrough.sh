@@ -11,58 +11,13 @@
 # seconds, as the game itself runs its frame loop at full speed.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-step "starting $FITCHECK_BIN on display $DISPLAY"
-(cd "$E2E_SCRATCH" && exec "$FITCHECK_BIN") >"$log" 2>&1 &
-game_pid=$!
-
-# The window, by its title (SFML sets no _NET_WM_PID; the test runs alone on its display).
-window=
-find_window() {
-    window=$(xdotool search --name '^SFML works!$' 2>/dev/null | head -n 1) || true
-    [[ -n $window ]]
-}
+start_game
 until_ok 60 "the game's window" find_window
 step "window $window"
 
 # With no window manager the window maps at (0, 0) and moves to (500, 200) a moment later.
-win_x= win_y=
-at_place() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
-    win_x=$X win_y=$Y
-    seen="${X},${Y} ${WIDTH}x${HEIGHT}"
-    [[ $X == 500 && $Y == 200 && $WIDTH == 1920 && $HEIGHT == 1080 ]]
-}
-until_ok 30 "the window to stand at (500, 200) with size 1920x1080" at_place
+until_ok 30 "the window to stand at (500, 200) with size 1920x1080" at_size 1920 1080
 step "window at ($win_x, $win_y)"
-
-# Screenshots, numbered in order of taking; "last_shot" names the newest.
-shot_no=0 last_shot=
-shoot() {
-    shot_no=$((shot_no + 1))
-    last_shot=$(printf '%s/%02d-%s.png' "$E2E_SCRATCH" "$shot_no" "$1")
-    "$XTOOL" shot "$window" "$last_shot"
-}
-
-# Share (percent) of a reference picture's opaque pixels that the window shows,
-# leaving out the pixels that other pictures drawn over it cover.
-share=0
-shows() { # shows NAME MIN_PERCENT REF.png [EXCLUDE.png ...]
-    local name=$1 min=$2
-    shift 2
-    shoot "$name" || return 1
-    read -r share _ < <("$XTOOL" match "$last_shot" "$@") || return 1
-    seen="${share}% of $(basename "$1") in $last_shot"
-    ((share >= min))
-}
-
-click_at() { # click_at X Y (window coordinates)
-    xdotool mousemove "$((win_x + $1))" "$((win_y + $2))"
-    sleep 0.3
-    xdotool mousedown 1
-    sleep 0.3
-    xdotool mouseup 1
-}
 
 # --- opening scene ------------------------------------------------------------
 step "opening scene"
@@ -79,15 +34,8 @@ click_at "$bx" "$by"
 
 # --- dressing scene -----------------------------------------------------------
 step "dressing scene"
-over_dressing=("$img/UI_Wardrobe_Glow.png" "$img/UI_Wardrobe_Lines.png"
-    "$img/Scene2_UI_Shoes1.png" "$img/Scene2_UI_Pants1.png" "$img/Scene2_UI_Shirt1.png"
-    "$img/UI_Ready_Button.png")
-selector_buttons=()
-for item in Shoes Pants Shirt; do
-    selector_buttons+=("$img/UI_Wardrobe_${item}Next.png" "$img/UI_Wardrobe_${item}Prev.png")
-done
 until_ok 90 "the dressing scene's background" \
-    shows dressing 60 "$img/Scene2_UI_BGR.png" "${over_dressing[@]}" "${selector_buttons[@]}"
+    shows dressing 60 "$img/Scene2_UI_BGR.png" "${over_dressing[@]}"
 step "dressing background on screen: ${share}% ($last_shot)"
 "$XTOOL" match "$last_shot" "$img/Scene1_UI_BGR.png" "$img/UI_GetDressed_Button.png" >"$E2E_SCRATCH/other.txt"
 read -r other _ <"$E2E_SCRATCH/other.txt"

@@ -99,15 +99,8 @@ click_at "$((bx / 2))" "$((by / 2))"
 xdotool mousemove 5 5
 xdotool windowsize --sync "$window" 1920 1080
 until_ok 15 "the window back at 1920x1080" at_size 1920 1080
-over_dressing=("$img/UI_Wardrobe_Glow.png" "$img/UI_Wardrobe_Lines.png"
-    "$img/Scene2_UI_Shoes1.png" "$img/Scene2_UI_Pants1.png" "$img/Scene2_UI_Shirt1.png"
-    "$img/UI_Ready_Button.png")
-selector_buttons=()
-for item in Shoes Pants Shirt; do
-    selector_buttons+=("$img/UI_Wardrobe_${item}Next.png" "$img/UI_Wardrobe_${item}Prev.png")
-done
 until_ok 45 "the dressing scene after the click at half size" \
-    shows dressing 60 "$img/Scene2_UI_BGR.png" "${over_dressing[@]}" "${selector_buttons[@]}"
+    shows dressing 60 "$img/Scene2_UI_BGR.png" "${over_dressing[@]}"
 step "dressing scene on screen: ${share}% ($last_shot)"
 
 # --- close request behind queued events ---------------------------------------------

@@ -173,3 +173,22 @@ start_installed() {
     ((status == 0)) || fail "the game exited with status $status after the close request"
     step "the game exited with status 0"
 }
+
+# A fresh, empty scratch directory with the build's install manifest saved; on exit the
+# game is stopped, the manifest put back, and a failure shows the game's output.
+fresh_scratch() {
+    rm -rf "$SCRATCH"
+    mkdir -p "$SCRATCH"
+    keep_manifest
+    trap on_exit EXIT
+}
+on_exit() {
+    local status=$?
+    stop_game
+    restore_manifest
+    if ((status != 0)); then
+        echo "game output:" >&2
+        sed 's/^/  | /' "$SCRATCH/game.log" >&2 2>/dev/null || true
+        echo "files kept in $SCRATCH" >&2
+    fi
+}

@@ -9,22 +9,8 @@ set -euo pipefail
 : "${BUILD_DIR:?}" "${SOURCE_DIR:?}" "${XTOOL:?}" "${FITCHECK_APP_ID:?}" "${SCRATCH:?}"
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-rm -rf "$SCRATCH"
-mkdir -p "$SCRATCH"
+fresh_scratch
 prefix="$SCRATCH/prefix with space"
-
-keep_manifest
-on_exit() {
-    local status=$?
-    stop_game
-    restore_manifest
-    if ((status != 0)); then
-        echo "game output:" >&2
-        sed 's/^/  | /' "$SCRATCH/game.log" >&2 2>/dev/null || true
-        echo "files kept in $SCRATCH" >&2
-    fi
-}
-trap on_exit EXIT
 
 step "cmake --install $BUILD_DIR --prefix '$prefix'"
 cmake --install "$BUILD_DIR" --prefix "$prefix" >"$SCRATCH/install.log" || {
