@@ -1,3 +1,4 @@
+#include "command_line.hpp"
 #include "game.hpp"
 
 #include <SFML/Graphics.hpp>
@@ -7,7 +8,10 @@
 #include <iostream>
 #include <string>
 
-int main() {
+int main(int argc, char* argv[]) {
+    if (const auto status = handleCommandLine({argv, static_cast<std::size_t>(argc)})) {
+        return *status;
+    }
     try {
         // Asset paths are relative to the executable, wherever the game is started from.
         const std::string path = cpplocate::getModulePath();

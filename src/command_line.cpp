@@ -1,0 +1,63 @@
+#include "command_line.hpp"
+
+#include "version.hpp"
+
+#include <X11/Xlib.h>
+#include <cstdlib>
+#include <iostream>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view usage = R"(Usage: fitcheck [--help | --version]
+
+Fit Check, a dress-up game. Scroll the feed on your phone to find the look that is
+trending, pick shoes, pants and a shirt in the wardrobe, and press Ready. Played with
+the mouse alone; close the window to quit.
+
+Options:
+  --help     show this help and exit
+  --version  show the version and exit
+)";
+
+// The window library aborts the process when it cannot reach the X server, so ask
+// first. The connection is closed again at once: the window opens its own.
+bool xDisplayAnswers() {
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0') {
+        std::cerr << "fitcheck: no X display: DISPLAY is not set\n";
+        return false;
+    }
+    Display* display = XOpenDisplay(name);
+    if (display == nullptr) {
+        std::cerr << "fitcheck: cannot open the X display \"" << name << "\"\n";
+        return false;
+    }
+    XCloseDisplay(display);
+    return true;
+}
+
+} // namespace
+
+std::optional<int> handleCommandLine(std::span<char* const> arguments) {
+    if (arguments.size() > 1) {
+        const std::string_view first = arguments[1];
+        if (arguments.size() == 2 && first == "--help") {
+            std::cout << usage;
+            return 0;
+        }
+        if (arguments.size() == 2 && first == "--version") {
+            std::cout << "fitcheck " << fitcheck_version << '\n';
+            return 0;
+        }
+        // Name the first argument that is not understood where it stands.
+        const std::string_view odd =
+                (first == "--help" || first == "--version") ? arguments[2] : first;
+        std::cerr << "fitcheck: unknown argument \"" << odd << "\" (try 'fitcheck --help')\n";
+        return 2;
+    }
+    if (!xDisplayAnswers()) {
+        return 1;
+    }
+    return std::nullopt;
+}
