@@ -15,6 +15,7 @@
 #   <prefix>/share/applications/<id>.desktop         desktop entry
 #   <prefix>/share/metainfo/<id>.metainfo.xml        AppStream metainfo
 #   <prefix>/share/icons/hicolor/{16x16..512x512,scalable}/apps/<id>.{png,svg}
+#   <prefix>/share/man/man6/fitcheck.6                  the manual page, naming these paths
 #
 # Why this shape (with GNUInstallDirs' names; "lib" above is CMAKE_INSTALL_LIBDIR):
 # - An application may keep its private programs in one subdirectory of the library
@@ -46,11 +47,17 @@ string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" fitcheck_arch)
 if(NOT fitcheck_arch)
   set(fitcheck_arch native)
 endif()
-set(FITCHECK_INSTALL_PKGDIR "${CMAKE_INSTALL_LIBDIR}/fitcheck")
+# Distributions put games elsewhere (Debian: games, lib/games/fitcheck and
+# share/games/fitcheck/assets; scripts/make-deb sets them). Relative to the prefix.
+set(FITCHECK_INSTALL_BINDIR "${CMAKE_INSTALL_BINDIR}" CACHE STRING "Directory of the fitcheck launcher")
+set(FITCHECK_INSTALL_PKGDIR "${CMAKE_INSTALL_LIBDIR}/fitcheck" CACHE STRING
+    "The game's private tree: bin/<arch>/fitcheck and the assets link")
+set(FITCHECK_INSTALL_ASSETDIR "${CMAKE_INSTALL_DATADIR}/fitcheck/assets" CACHE STRING
+    "Directory of the pictures and music")
 set(FITCHECK_INSTALL_EXEDIR "${FITCHECK_INSTALL_PKGDIR}/bin/${fitcheck_arch}")
-set(FITCHECK_INSTALL_ASSETDIR "${CMAKE_INSTALL_DATADIR}/fitcheck/assets")
 
-foreach(dir IN ITEMS CMAKE_INSTALL_BINDIR CMAKE_INSTALL_LIBDIR CMAKE_INSTALL_DATADIR)
+foreach(dir IN ITEMS CMAKE_INSTALL_BINDIR CMAKE_INSTALL_LIBDIR CMAKE_INSTALL_DATADIR CMAKE_INSTALL_MANDIR
+                     FITCHECK_INSTALL_BINDIR FITCHECK_INSTALL_PKGDIR FITCHECK_INSTALL_ASSETDIR)
   if(IS_ABSOLUTE "${${dir}}")
     message(FATAL_ERROR "Fit Check installs with relative directories only (${dir} is ${${dir}})")
   endif()
@@ -60,7 +67,7 @@ endforeach()
 # they will stand, and installed as they are (install() copies a symlink as a link).
 set(fitcheck_links "${CMAKE_BINARY_DIR}/install-links")
 file(MAKE_DIRECTORY "${fitcheck_links}/launcher" "${fitcheck_links}/pkg")
-file(RELATIVE_PATH fitcheck_launcher_target "/prefix/${CMAKE_INSTALL_BINDIR}"
+file(RELATIVE_PATH fitcheck_launcher_target "/prefix/${FITCHECK_INSTALL_BINDIR}"
      "/prefix/${FITCHECK_INSTALL_EXEDIR}/fitcheck")
 file(RELATIVE_PATH fitcheck_assets_target "/prefix/${FITCHECK_INSTALL_PKGDIR}"
      "/prefix/${FITCHECK_INSTALL_ASSETDIR}")
@@ -72,7 +79,7 @@ file(CREATE_LINK "${fitcheck_assets_target}" "${fitcheck_links}/pkg/assets" SYMB
 # directory of its own is remembered in the installed executable.
 set_target_properties(fitcheck PROPERTIES INSTALL_RPATH_USE_LINK_PATH TRUE)
 install(TARGETS fitcheck RUNTIME DESTINATION "${FITCHECK_INSTALL_EXEDIR}")
-install(FILES "${fitcheck_links}/launcher/fitcheck" DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(FILES "${fitcheck_links}/launcher/fitcheck" DESTINATION "${FITCHECK_INSTALL_BINDIR}")
 install(FILES "${fitcheck_links}/pkg/assets" DESTINATION "${FITCHECK_INSTALL_PKGDIR}")
 # Only what the game reads: the pictures and the music, not their sources.
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/img" "${PROJECT_SOURCE_DIR}/assets/music"
@@ -113,6 +120,27 @@ endforeach()
 install(FILES "${PROJECT_SOURCE_DIR}/assets/src/icon/fitcheck.svg"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
         RENAME "${FITCHECK_APP_ID}.svg")
+
+# The manual page names the installed paths, and cmake --install --prefix may change
+# the prefix, so the page is written at install time, then installed uncompressed.
+set(fitcheck_man "${CMAKE_BINARY_DIR}/data/fitcheck.6")
+install(CODE "set(fitcheck_man_in \"${PROJECT_SOURCE_DIR}/data/fitcheck.6.in\")
+set(fitcheck_man \"${fitcheck_man}\")
+set(FITCHECK_MAN_DATE \"${FITCHECK_RELEASE_DATE}\")
+set(FITCHECK_MAN_VERSION \"${PROJECT_VERSION}\")
+set(fitcheck_man_paths LAUNCHER \"${FITCHECK_INSTALL_BINDIR}/fitcheck\" EXE \"${FITCHECK_INSTALL_EXEDIR}/fitcheck\"
+    ASSETS \"${FITCHECK_INSTALL_ASSETDIR}\" PKG_ASSETS \"${FITCHECK_INSTALL_PKGDIR}/assets\")")
+install(CODE [[
+while(fitcheck_man_paths)
+  list(POP_FRONT fitcheck_man_paths name path)
+  # roff: a backslash is \e, and a hyphen in a path is the plain ASCII one.
+  string(REPLACE "\\" "\\e" path "${CMAKE_INSTALL_PREFIX}/${path}")
+  string(REPLACE "-" "\\-" path "${path}")
+  set(FITCHECK_MAN_${name} "${path}")
+endwhile()
+configure_file("${fitcheck_man_in}" "${fitcheck_man}" @ONLY)
+]])
+install(FILES "${fitcheck_man}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 
 # cpack -G TGZ: the same tree in fitcheck-<version>-Linux-<arch>.tar.gz; the game
 # starts as <unpacked>/bin/fitcheck. It needs SFML 3's libraries from the system.

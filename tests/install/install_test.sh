@@ -21,6 +21,19 @@ cp "$manifest" "$SCRATCH/install_manifest.txt"
 restore_manifest
 
 check_tree "$prefix"
+
+# The manual page names the paths of this install (it is written when installing) and
+# the version the game reports.
+man=$prefix/share/man/man6/fitcheck.6
+[[ -f $man ]] || fail "no manual page at $man"
+exe=$(realpath "$prefix/bin/fitcheck")
+for path in "$prefix/bin/fitcheck" "$exe" "$prefix/share/fitcheck/assets" "$(dirname "$(dirname "$(dirname "$exe")")")/assets"; do
+    grep -qxF ".I ${path//-/\\-}" "$man" || fail "the manual page does not name $path"
+done
+version=$("$exe" --version) || fail "$exe --version failed"
+grep -qF "\"Fit Check ${version#fitcheck }\"" "$man" || fail "the manual page is not for ${version#fitcheck }"
+step "manual page $man names the installed paths and version ${version#fitcheck }"
+
 while read -r f || [[ -n $f ]]; do
     [[ $f == "$prefix"/* ]] || fail "the install wrote $f, outside the prefix"
 done <"$SCRATCH/install_manifest.txt"
