@@ -7,6 +7,7 @@
 // against it (bench_driver runs both).
 
 #include "bench_common.hpp"
+#include "literal_draw.hpp"
 
 #include <SFML/Audio/Music.hpp>
 
@@ -17,75 +18,10 @@
 
 namespace {
 
-const std::string img = "../../assets/img/";
+using literal::ButtonPicture;
+using literal::PhonePictures;
+const std::string& img = literal::img;
 const std::string music = "../../assets/music/";
-
-// One phone's pictures, loaded as the game's phone loads them.
-struct PhonePictures {
-    sf::Texture frame{img + "Scene1_UI_Hand.png"};
-    sf::Texture frame_cropped{img + "Scene1_UI_Hand_Cropped.png"};
-    sf::Texture frame_locked{img + "Scene1_UI_Hand_Locked.png"};
-    sf::Texture frame_cropped_locked{img + "Scene1_UI_Hand_Cropped_Locked.png"};
-    sf::Texture thumb{img + "Scene1_UI_Thumb.png"};
-    std::array<sf::Texture, 3> posts{sf::Texture(img + "UI_Post1.png"), sf::Texture(img + "UI_Post2.png"),
-                                     sf::Texture(img + "UI_Post3.png")};
-};
-
-struct ButtonPicture {
-    explicit ButtonPicture(const std::string& file) : tex(img + file), image(tex.copyToImage()) {}
-    sf::Texture tex;
-    sf::Image image;
-};
-
-constexpr float degree = 0.017453292f;
-const sf::FloatRect phone_screen({742.f, 77.f}, {508.f, 906.f});
-const sf::Vector2f hand_hinge(600.f, 1080.f);
-const sf::Vector2f hinge_position(794.f, 969.f);
-constexpr float thumb_angle = 20.f * degree; // the thumb at rest
-
-// The phone as it is drawn at rest: the feed (when unlocked) through a viewport, the
-// hand under its transform, the thumb turned about its pivot.
-void drawPhone(sf::RenderWindow& window, const PhonePictures& phone, bool unlocked, float scale, float shift_x,
-               bool flipped)
-{
-    sf::View viewport(sf::FloatRect({0.f, 0.f}, phone_screen.size));
-    const sf::View last_view = window.getView();
-    const sf::Vector2f size = last_view.getSize();
-    viewport.setViewport(sf::FloatRect({phone_screen.position.x / size.x, phone_screen.position.y / size.y},
-                                       {phone_screen.size.x / size.x, phone_screen.size.y / size.y}));
-    window.setView(viewport);
-    if (unlocked) {
-        sf::RectangleShape background({1000.f, 10000.f});
-        background.setFillColor(sf::Color::White);
-        background.setPosition({0.f, -5000.f});
-        window.draw(background);
-        float top = 0.f;
-        for (const sf::Texture& post : phone.posts) {
-            sf::Sprite sprite(post);
-            sprite.setPosition({0.f, top});
-            window.draw(sprite);
-            top += static_cast<float>(post.getSize().y);
-        }
-    }
-    window.setView(last_view);
-
-    sf::Transform outer;
-    outer.translate(hand_hinge);
-    outer.rotate(sf::degrees(0.f));
-    outer.scale({scale, scale});
-    if (flipped) {
-        outer.scale({-1.f, 1.f});
-    }
-    outer.translate(-hand_hinge);
-    outer.translate({shift_x, 0.f});
-    window.draw(sf::Sprite(unlocked ? phone.frame_cropped : phone.frame_cropped_locked), sf::RenderStates(outer));
-
-    sf::Transform hinge;
-    hinge.translate(hinge_position);
-    hinge.rotate(sf::radians(thumb_angle));
-    hinge.translate(-hinge_position);
-    window.draw(sf::Sprite(phone.thumb), sf::RenderStates(outer * hinge));
-}
 
 } // namespace
 
@@ -139,7 +75,7 @@ int main(int argc, char** argv)
         poll();
         window.clear(sf::Color::Black);
         window.draw(sf::Sprite(opening_background));
-        drawPhone(window, opening_phone, true, 1.f, 0.f, false);
+        literal::drawPhone(window, opening_phone, literal::openingPhoneAtRest());
         window.draw(sf::Sprite(get_dressed.tex));
         window.display();
     };
@@ -156,7 +92,7 @@ int main(int argc, char** argv)
         for (const ButtonPicture& button : selector_buttons) {
             window.draw(sf::Sprite(button.tex));
         }
-        drawPhone(window, dressing_phone, false, 0.65f, -1900.f, true);
+        literal::drawPhone(window, dressing_phone, literal::dressingPhoneParked());
         window.draw(sf::Sprite(ready.tex));
         window.display();
     };

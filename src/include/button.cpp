@@ -7,15 +7,30 @@ const sf::Color pressed_tint(226, 255, 189, 255);
 
 Button::Button(callback_type callback, sf::Texture tex, std::optional<sf::IntRect> rect)
     : callback(std::move(callback)),
-      rect(rect.value_or(sf::IntRect({0, 0}, sf::Vector2i(tex.getSize())))), tex(std::move(tex)),
-      img(this->tex.copyToImage()), state(NORMAL) {}
+      rect(rect.value_or(sf::IntRect({0, 0}, sf::Vector2i(tex.getSize())))), state(NORMAL) {
+    // Keep only the visible box of the picture, on the card and in main memory alike.
+    const sf::Image canvas = tex.copyToImage();
+    box = visibleBounds(canvas);
+    if (box.size.x > 0) {
+        this->tex = sf::Texture(canvas, false, box);
+        img = sf::Image(sf::Vector2u(box.size));
+        (void)img.copy(canvas, {0, 0}, box);
+    }
+}
 
 Button::~Button() = default;
 
 void Button::update() {}
 
 void Button::draw(sf::RenderWindow& window) {
-    sf::Sprite sprite(tex, rect);
+    // The shown part of the picture is `rect`, drawn at the window's origin; of it, only
+    // what lies in the visible box shows anything.
+    const std::optional<sf::IntRect> shown = rect.findIntersection(box);
+    if (!shown) {
+        return;
+    }
+    sf::Sprite sprite(tex, sf::IntRect(shown->position - box.position, shown->size));
+    sprite.setPosition(sf::Vector2f(shown->position - rect.position));
     if (state == HOVER) {
         sprite.setColor(hover_tint);
     } else if (state == PRESSED) {
@@ -26,8 +41,14 @@ void Button::draw(sf::RenderWindow& window) {
 
 bool Button::isOver(sf::Vector2i position) {
     const sf::Vector2i relative = position - rect.position;
-    // A pointer left of or above the rectangle wraps to a huge coordinate and misses.
-    return isOpaque({static_cast<unsigned>(relative.x), static_cast<unsigned>(relative.y)}, img);
+    // Row 0 and column 0 of the picture never count.
+    if (relative.x <= 0 || relative.y <= 0) {
+        return false;
+    }
+    // Outside the visible box every pixel is transparent.
+    const sf::Vector2i inside = relative - box.position;
+    return inside.x >= 0 && inside.y >= 0 && inside.x < box.size.x && inside.y < box.size.y &&
+           img.getPixel(sf::Vector2u(inside)).a > 128;
 }
 
 void Button::handleEvent(sf::Event* event) {

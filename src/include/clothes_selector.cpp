@@ -24,8 +24,8 @@ ClothesSelector::ClothesSelector(ClothesTypes type) : option(0), type(type) {
     const std::string item_name = itemName(type);
     const std::size_t num_options = optionCount(type);
     for (std::size_t i = 0; i < num_options; ++i) {
-        tex_options.emplace_back("../../assets/img/Scene2_UI_" + item_name + std::to_string(i + 1) +
-                                 ".png");
+        tex_options.push_back(loadPicture("../../assets/img/Scene2_UI_" + item_name +
+                                          std::to_string(i + 1) + ".png"));
     }
     option = 0;
 }
@@ -61,8 +61,7 @@ void ClothesSelector::update() {
 }
 
 void ClothesSelector::draw(sf::RenderWindow& window) {
-    const sf::Sprite garment(tex_options[static_cast<std::size_t>(option)]);
-    window.draw(garment, sf::RenderStates::Default);
+    drawPicture(window, tex_options[static_cast<std::size_t>(option)]);
 }
 
 void ClothesSelector::drawButtons(sf::RenderWindow& window) {

@@ -3,9 +3,9 @@
 DressingScene::DressingScene(sf::RenderWindow* window, std::function<void(int)> callback)
     : Scene(std::move(callback)), window(window),
       musBackground("../../assets/music/dressing_scene_bg_music.wav"), phone(window, false) {
-    textures.emplace("background", sf::Texture("../../assets/img/Scene2_UI_BGR.png"));
-    textures.emplace("glow", sf::Texture("../../assets/img/UI_Wardrobe_Glow.png"));
-    textures.emplace("lines", sf::Texture("../../assets/img/UI_Wardrobe_Lines.png"));
+    textures.emplace("background", loadPicture("../../assets/img/Scene2_UI_BGR.png"));
+    textures.emplace("glow", loadPicture("../../assets/img/UI_Wardrobe_Glow.png"));
+    textures.emplace("lines", loadPicture("../../assets/img/UI_Wardrobe_Lines.png"));
 
     clothes.reserve(3);
     clothes.emplace_back(ClothesSelector::SHOES);
@@ -47,12 +47,12 @@ void DressingScene::update() {
 
 void DressingScene::draw(sf::RenderWindow& window) {
     window.clear(sf::Color::Black);
-    window.draw(sf::Sprite(textures.at("background")));
+    drawPicture(window, textures.at("background"));
     for (ClothesSelector& selector : clothes) {
         selector.draw(window);
     }
-    window.draw(sf::Sprite(textures.at("glow")));
-    window.draw(sf::Sprite(textures.at("lines")));
+    drawPicture(window, textures.at("glow"));
+    drawPicture(window, textures.at("lines"));
     for (ClothesSelector& selector : clothes) {
         selector.drawButtons(window);
     }

@@ -6,7 +6,7 @@ EndingScene::EndingScene(sf::RenderWindow*, std::function<void(int)> callback)
 EndingScene::~EndingScene() = default;
 
 void EndingScene::setEnding(bool good_ending) {
-    texBackground = sf::Texture(good_ending ? "../../assets/img/Good_End.png"
+    texBackground = loadPicture(good_ending ? "../../assets/img/Good_End.png"
                                             : "../../assets/img/Bad_End.png");
     musBackground = sf::Music(good_ending ? "../../assets/music/good_ending.wav"
                                           : "../../assets/music/bad_ending.wav");
@@ -18,7 +18,7 @@ void EndingScene::update() {}
 
 void EndingScene::draw(sf::RenderWindow& window) {
     window.clear(sf::Color::Black);
-    window.draw(sf::Sprite(texBackground));
+    drawPicture(window, texBackground);
     window.display();
 }
 

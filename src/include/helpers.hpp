@@ -1,10 +1,15 @@
 #pragma once
 
 #include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Vector2.hpp>
 #include <SFML/Window/Event.hpp>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Every click and arrival callback in the game takes nothing and returns nothing.
@@ -43,3 +48,28 @@ bool isOpaque(sf::Vector2u pos, sf::Image& image);
 // A copy of `event` whose pointer position is mapped through the window's current view,
 // so that a picture drawn at the window's origin is hit where it shows, also after a resize.
 sf::Event mappedThroughView(sf::Event event, const sf::RenderWindow& window);
+
+// A picture from a full-window canvas, kept as only the box around its visible pixels.
+// Most of each canvas is fully transparent, and a fully transparent pixel changes nothing
+// where it is drawn, so storing and drawing just the box shows exactly the same.
+struct Picture {
+    sf::Texture texture; // the box's pixels (empty when nothing is visible)
+    sf::IntRect box;     // where the box stands on the canvas
+    sf::Vector2u size;   // the whole canvas
+    bool opaque = false; // every pixel of the canvas solid
+};
+
+// The smallest rectangle holding every pixel of `image` that is not fully transparent;
+// empty when there is none.
+sf::IntRect visibleBounds(const sf::Image& image);
+
+Picture cropPicture(const sf::Image& canvas);
+// Loads a picture file; a missing or broken file raises the library's loading error.
+Picture loadPicture(const std::filesystem::path& file);
+// The same file's picture for everyone who shows it while any of them still does.
+std::shared_ptr<const Picture> sharedPicture(const std::filesystem::path& file);
+
+// Draws the picture as its whole canvas would be drawn with `states`. A fully solid one is
+// drawn without blending: over solid pixels blending gives the source colour anyway.
+void drawPicture(sf::RenderTarget& target, const Picture& picture,
+                 sf::RenderStates states = sf::RenderStates::Default);

@@ -4,6 +4,7 @@
 
 #include <SFML/Graphics.hpp>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +26,8 @@ public:
     sf::RenderWindow* window = nullptr;
 
 protected:
-    std::map<std::string, sf::Texture> textures;
+    // Pictures by key; objects that show the same file share it.
+    std::map<std::string, std::shared_ptr<const Picture>> textures;
 };
 
 // A picture that lights up over its solid pixels and reports a left click released over it.
@@ -51,6 +53,8 @@ private:
 
     callback_type callback;
     sf::IntRect rect;
+    // The picture's visible box: its pixels, and a copy in main memory for the hit test.
+    sf::IntRect box;
     sf::Texture tex;
     sf::Image img;
     State state;
@@ -78,7 +82,7 @@ public:
     void setCallbacks();
 
 private:
-    std::vector<sf::Texture> tex_options;
+    std::vector<Picture> tex_options;
     std::vector<Button> buttons;
 
 public:
@@ -124,7 +128,7 @@ private:
     TargetedValue thumb_angle;
     float thumb_angle_min;
     float thumb_angle_max;
-    std::vector<sf::Texture> posts;
+    std::vector<std::shared_ptr<const Picture>> posts;
     bool isOpening;
     ThumbState thumb_state;
     PhoneState phone_state;

@@ -6,7 +6,7 @@ Scene::~Scene() = default;
 
 OpeningScene::OpeningScene(sf::RenderWindow* window, std::function<void(int)> callback)
     : Scene(std::move(callback)), window(window),
-      texBackground("../../assets/img/Scene1_UI_BGR.png"),
+      texBackground(loadPicture("../../assets/img/Scene1_UI_BGR.png")),
       musBackground("../../assets/music/opening_scene_bg_music.wav"), phone(window, true) {
     musBackground.setLooping(true);
     phone.setCallbacks();
@@ -28,7 +28,7 @@ void OpeningScene::update() {
 
 void OpeningScene::draw(sf::RenderWindow& window) {
     window.clear(sf::Color::Black);
-    window.draw(sf::Sprite(texBackground));
+    drawPicture(window, texBackground);
     phone.draw(window);
     for (Button& button : buttons) {
         button.draw(window);

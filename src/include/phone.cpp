@@ -17,14 +17,15 @@ Phone::Phone(sf::RenderWindow* window, bool isOpening)
     : scroll_position(0.f), phone_screen({742.f, 77.f}, {508.f, 906.f}), thumb_angle(20.f * degree),
       phone_rotation(45.f), phone_scale(1.f), phone_translation_x(0.f), phone_translation_y(0.f),
       hand_hinge(600.f, 1080.f) {
-    textures.emplace("frame", sf::Texture("../../assets/img/Scene1_UI_Hand.png"));
-    textures.emplace("frame_cropped", sf::Texture("../../assets/img/Scene1_UI_Hand_Cropped.png"));
-    textures.emplace("frame_locked", sf::Texture("../../assets/img/Scene1_UI_Hand_Locked.png"));
+    // Both phones show the same pictures: whichever is built second shares the first's.
+    textures.emplace("frame", sharedPicture("../../assets/img/Scene1_UI_Hand.png"));
+    textures.emplace("frame_cropped", sharedPicture("../../assets/img/Scene1_UI_Hand_Cropped.png"));
+    textures.emplace("frame_locked", sharedPicture("../../assets/img/Scene1_UI_Hand_Locked.png"));
     textures.emplace("frame_cropped_locked",
-                     sf::Texture("../../assets/img/Scene1_UI_Hand_Cropped_Locked.png"));
-    textures.emplace("thumb", sf::Texture("../../assets/img/Scene1_UI_Thumb.png"));
+                     sharedPicture("../../assets/img/Scene1_UI_Hand_Cropped_Locked.png"));
+    textures.emplace("thumb", sharedPicture("../../assets/img/Scene1_UI_Thumb.png"));
     for (int i = 1; i <= 3; ++i) {
-        posts.emplace_back("../../assets/img/UI_Post" + std::to_string(i) + ".png");
+        posts.push_back(sharedPicture("../../assets/img/UI_Post" + std::to_string(i) + ".png"));
     }
 
     thumb_angle_max = 45.f * degree;
@@ -109,7 +110,7 @@ void Phone::handleEvent(sf::Event* event) {
                 scroll_position.setSpeed(50.f);
             }
             const int max_height =
-                    static_cast<int>(posts.front().getSize().y) * static_cast<int>(posts.size()) -
+                    static_cast<int>(posts.front()->size.y) * static_cast<int>(posts.size()) -
                     static_cast<int>(phone_screen.size.y);
             const auto end = static_cast<float>(max_height);
             if (scroll_position.getValue() > end || scroll_position.getTarget() > end) {
@@ -164,11 +165,9 @@ void Phone::draw(sf::RenderWindow& window) {
         window.draw(background);
 
         float top = 0.f;
-        for (const sf::Texture& post : posts) {
-            sf::Sprite sprite(post);
-            sprite.setPosition({0.f, top});
-            window.draw(sprite);
-            top += static_cast<float>(post.getSize().y);
+        for (const auto& post : posts) {
+            drawPicture(window, *post, sf::RenderStates(sf::Transform().translate({0.f, top})));
+            top += static_cast<float>(post->size.y);
         }
     }
 
@@ -188,15 +187,13 @@ void Phone::draw(sf::RenderWindow& window) {
     const char* frame_key = phone_state == LOCKED
                                     ? (cropped ? "frame_cropped_locked" : "frame_locked")
                                     : (cropped ? "frame_cropped" : "frame");
-    const sf::Sprite frame(textures.at(frame_key));
-    window.draw(frame, sf::RenderStates(outer_transform));
+    drawPicture(window, *textures.at(frame_key), sf::RenderStates(outer_transform));
 
     sf::Transform hinge_transform;
     hinge_transform.translate(hinge_position);
     hinge_transform.rotate(sf::radians(thumb_angle.getValue()));
     hinge_transform.translate(-hinge_position);
-    const sf::Sprite thumb(textures.at("thumb"));
-    window.draw(thumb, sf::RenderStates(outer_transform * hinge_transform));
+    drawPicture(window, *textures.at("thumb"), sf::RenderStates(outer_transform * hinge_transform));
 }
 
 Phone::Status Phone::status() const {

@@ -45,7 +45,7 @@ public:
 
 private:
     sf::RenderWindow* window; // to map the pointer for the buttons
-    sf::Texture texBackground;
+    Picture texBackground;
     sf::Music musBackground;
     Phone phone;
     std::vector<Button> buttons;
@@ -66,7 +66,7 @@ public:
 
 private:
     sf::RenderWindow* window; // to map the pointer for the buttons
-    std::map<std::string, sf::Texture> textures;
+    std::map<std::string, Picture> textures;
     sf::Music musBackground;
     Phone phone;
     std::vector<ClothesSelector> clothes;
@@ -87,6 +87,6 @@ public:
     void setEnding(bool good_ending) override;
 
 private:
-    sf::Texture texBackground;
+    Picture texBackground;
     sf::Music musBackground;
 };
