@@ -6,6 +6,7 @@
 #   make bench      build and time the game against a bare baseline (BENCH_ARGS=...)
 #   make screenshots build, then take docs/screenshots/*.png from the running game
 #   make build      configure and build into build/
+#   make deb        build the Debian package build/fitcheck_<version>_<arch>.deb, lint it
 #   make install    install the game under PREFIX (default ~/.local)
 #   make uninstall  remove what the last make install put there
 #   make format     clang-format the C++ sources
@@ -50,6 +51,7 @@ SANITIZE ?= 1
 test: build
 	@$(IN_ROOT) xvfb-run -a -s "$(XVFB_ARGS)" ctest --test-dir $(BUILD_DIR) --output-on-failure
 	@if [ "$(SANITIZE)" != 0 ]; then $(IN_ROOT) xvfb-run -a -s "$(XVFB_ARGS)" tests/sanitize.sh; fi
+	@if [ "$(DEB_TEST)" != 0 ]; then $(MAKE) --no-print-directory deb && tests/deb/deb_test.sh $(BUILD_DIR); fi
 
 # Report in $(BUILD_DIR)/bench/report.md; docs/benchmark.md keeps the figures of a run.
 BENCH_ARGS ?= --rounds 6 --frames 30 --callgrind-frames 2
@@ -85,6 +87,15 @@ uninstall:
 	  while read -r dir; do [ ! -d "$$dir" ] || find "$$dir" -depth -type d -empty -delete; done
 	@echo "Removed the $$(grep -c '' $(MANIFEST)) files listed in $(MANIFEST)"
 	@rm -f $(MANIFEST)
+
+# The Debian package, for distributions that ship SFML 3 (scripts/make-deb, inside the
+# build root; lintian errors fail it). make test then installs it with apt into a fresh
+# Debian testing root, plays it and purges it, from the host (tests/deb/deb_test.sh;
+# about 70 s and 400 MB under build/, with the Debian package mirror; DEB_TEST=0 skips it).
+.PHONY: deb
+DEB_TEST ?= 1
+deb: setup
+	@$(IN_ROOT) scripts/make-deb $(BUILD_DIR)
 
 # Uses the host's clang-format, or the build root's when it has one.
 FORMAT_FILES = $(shell find src tests -name '*.cpp' -o -name '*.hpp' -o -name '*.h' 2>/dev/null)
