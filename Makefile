@@ -7,6 +7,7 @@
 #   make screenshots build, then take docs/screenshots/*.png from the running game
 #   make build      configure and build into build/
 #   make deb        build the Debian package build/fitcheck_<version>_<arch>.deb, lint it
+#   make release    build, then pack the player release into build/release/
 #   make install    install the game under PREFIX (default ~/.local)
 #   make uninstall  remove what the last make install put there
 #   make format     clang-format the C++ sources
@@ -23,7 +24,7 @@ XVFB_SCREEN := 2560x1440x24
 # moment, and tests come and go one after another.
 XVFB_ARGS := -screen 0 $(XVFB_SCREEN) -noreset
 
-.PHONY: all setup build play test bench screenshots install uninstall format clean distclean
+.PHONY: all setup build release play test bench screenshots install uninstall format clean distclean
 
 all: build
 
@@ -45,11 +46,20 @@ endif
 play: build
 	@$(IN_ROOT) --play $(BUILD_DIR)/bin/fitcheck
 
+# The player release: one folder with the game, its assets and every library it links, down
+# to glibc's loader, taken from where the build ran (scripts/make-release).
+release: build
+	@$(IN_ROOT) scripts/make-release $(BUILD_DIR)
+
+# CTest checks the release too; then the host plays it on plain Debian 11 and 12 roots
+# under .buildroot/ (tests/release/old_distros.sh; OLD_DISTROS=0 skips that).
 # Then again under AddressSanitizer, LeakSanitizer and UBSan (build-asan/): the unit tests
 # and the playthrough. SANITIZE=0 skips that second part.
 SANITIZE ?= 1
-test: build
+OLD_DISTROS ?= 1
+test: build release
 	@$(IN_ROOT) xvfb-run -a -s "$(XVFB_ARGS)" ctest --test-dir $(BUILD_DIR) --output-on-failure
+	@if [ "$(OLD_DISTROS)" != 0 ]; then tests/release/old_distros.sh $(BUILD_DIR); fi
 	@if [ "$(SANITIZE)" != 0 ]; then $(IN_ROOT) xvfb-run -a -s "$(XVFB_ARGS)" tests/sanitize.sh; fi
 	@if [ "$(DEB_TEST)" != 0 ]; then $(MAKE) --no-print-directory deb && tests/deb/deb_test.sh $(BUILD_DIR); fi
 

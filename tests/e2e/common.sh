@@ -2,7 +2,10 @@
 # waits, starting the game and finding its window, screenshots and comparisons, clicks.
 # Source it after setting FITCHECK_BIN, XTOOL, FITCHECK_ASSETS and E2E_SCRATCH; it sets
 # "set -euo pipefail" and an EXIT trap that kills a game still running and, on failure,
-# prints the game's output.
+# prints the game's output. Optional: E2E_START_DIR, where the game is started (default
+# the scratch directory), and E2E_WM=1 when a window manager runs on the display: it
+# places and frames the window, so at_size takes the window where it stands, click_at
+# asks for its place anew, and close_game closes it with the manager's Alt+F4.
 
 set -euo pipefail
 
@@ -30,7 +33,7 @@ game_pid=
 # True while the game runs (an exited but not yet reaped child counts as gone).
 alive() {
     local _pid _comm state
-    [[ -n $game_pid ]] && read -r _pid _comm state _ <"/proc/$game_pid/stat" 2>/dev/null && [[ $state != Z ]]
+    [[ -n $game_pid ]] && read -r _pid _comm state _ 2>/dev/null <"/proc/$game_pid/stat" && [[ $state != Z ]]
 }
 cleanup() {
     if alive; then
@@ -66,7 +69,7 @@ until_ok() {
 
 start_game() {
     step "starting $FITCHECK_BIN on display $DISPLAY"
-    (cd "$E2E_SCRATCH" && exec "$FITCHECK_BIN") >"$log" 2>&1 &
+    (cd "${E2E_START_DIR:-$E2E_SCRATCH}" && exec "$FITCHECK_BIN") >"$log" 2>&1 &
     game_pid=$!
 }
 
@@ -84,7 +87,18 @@ at_size() {
     eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
     win_x=$X win_y=$Y
     seen="${X},${Y} ${WIDTH}x${HEIGHT}"
-    [[ $X == 500 && $Y == 200 && $WIDTH == "$1" && $HEIGHT == "$2" ]]
+    [[ (-n ${E2E_WM:-} || ($X == 500 && $Y == 200)) && $WIDTH == "$1" && $HEIGHT == "$2" ]]
+}
+
+# Under a window manager: the window sits in a frame of the manager's (its parent is not
+# the root window) and carries the frame's extents.
+framed() {
+    local extents tree
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null) || return 1
+    tree=$(xwininfo -tree -id "$window" 2>/dev/null) || return 1
+    seen="$extents; $(grep -m 1 'Parent window id' <<<"$tree" | sed 's/^ *//')"
+    [[ $extents =~ =\ *[0-9]+,\ *[0-9]+,\ *[0-9]+,\ *[0-9]+$ && $extents =~ [1-9] ]] &&
+        ! grep -q 'Parent window id: .*(the root window)' <<<"$tree"
 }
 
 # Screenshots, numbered in order of taking; "last_shot" names the newest.
@@ -108,11 +122,29 @@ shows() { # shows NAME MIN_PERCENT REF.png [EXCLUDE.png ...]
 }
 
 click_at() { # click_at X Y (window coordinates)
+    [[ -z ${E2E_WM:-} ]] || at_size 1920 1080 || fail "the window is no longer 1920x1080 ($seen)"
     xdotool mousemove "$((win_x + $1))" "$((win_y + $2))"
     sleep 0.3
     xdotool mousedown 1
     sleep 0.3
     xdotool mouseup 1
+}
+
+# Asks the game to end as a player would: the close request a window manager sends for
+# its close button, or under a real manager its own Alt+F4 on the focused window.
+close_game() {
+    if [[ -z ${E2E_WM:-} ]]; then
+        "$XTOOL" close "$window"
+        return
+    fi
+    timeout 10 xdotool windowactivate --sync "$window" || fail "the window manager did not activate the window"
+    focused() {
+        seen="focus on $(xdotool getwindowfocus 2>/dev/null)"
+        [[ $seen == "focus on $window" ]]
+    }
+    until_ok 10 "the focus on the game's window" focused
+    # With the window focused, xdotool types through XTEST, so the manager sees real keys.
+    xdotool key --window "$window" alt+F4
 }
 
 # What the dressing scene draws over its background at the start: left out when matching

@@ -16,8 +16,12 @@ until_ok 60 "the game's window" find_window
 step "window $window"
 
 # With no window manager the window maps at (0, 0) and moves to (500, 200) a moment later.
-until_ok 30 "the window to stand at (500, 200) with size 1920x1080" at_size 1920 1080
+until_ok 30 "the window to stand at its place with size 1920x1080" at_size 1920 1080
 step "window at ($win_x, $win_y)"
+if [[ -n ${E2E_WM:-} ]]; then
+    until_ok 30 "the window manager to frame the window" framed
+    step "framed by the window manager: $seen"
+fi
 
 # --- opening scene ------------------------------------------------------------
 step "opening scene"
@@ -57,7 +61,7 @@ read -r other _ <"$E2E_SCRATCH/other.txt"
 # --- closing ------------------------------------------------------------------
 step "closing the window"
 alive || fail "the game ended before it was asked to close"
-"$XTOOL" close "$window"
+close_game
 deadline=$((SECONDS + 15))
 while alive; do
     ((SECONDS < deadline)) || fail "the game did not exit within 15 s of the close request"

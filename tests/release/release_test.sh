@@ -4,11 +4,12 @@
 # carried (and a copy with one library taken out, or a GL library put in, rejected), the
 # launcher's exit status from a folder with an awkward path, through a symlink, and the
 # desktop menu entry that add-to-menu writes (desktop-file-validate, its Exec= decoded
-# and started). Playing it on older systems is tests/release/old_distros.sh.
+# and started: its window's class is the entry's StartupWMClass, and a close request
+# ends it with status 0). Playing it on older systems is tests/release/old_distros.sh.
 #
-# Environment (set by CTest): BUILD_DIR, SOURCE_DIR, VERSION, FITCHECK_APP_ID, SCRATCH.
+# Environment (set by CTest): BUILD_DIR, SOURCE_DIR, VERSION, FITCHECK_APP_ID, SCRATCH, XTOOL.
 set -euo pipefail
-: "${BUILD_DIR:?}" "${SOURCE_DIR:?}" "${VERSION:?}" "${FITCHECK_APP_ID:?}" "${SCRATCH:?}"
+: "${BUILD_DIR:?}" "${SOURCE_DIR:?}" "${VERSION:?}" "${FITCHECK_APP_ID:?}" "${SCRATCH:?}" "${XTOOL:?}"
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd -P)
 
 fail() {
@@ -37,8 +38,9 @@ top=$folder/fitcheck-$VERSION
 
 # --- contents ---------------------------------------------------------------------
 [[ -f $top/fitcheck && -x $top/fitcheck ]] || fail "no executable fitcheck at the folder's top"
-game=$top/bin/x86_64/fitcheck
-[[ -x $game && -x $top/bin/x86_64/ld-linux-x86-64.so.2 ]] || fail "no game and loader in bin/x86_64/"
+game=$top/bin/x86_64/fitcheck-game
+[[ -x $game && -x $top/bin/x86_64/fitcheck ]] || fail "no game and loader in bin/x86_64/"
+readelf -d "$top/bin/x86_64/fitcheck" | grep -q 'SONAME.*\[ld-linux' || fail "bin/x86_64/fitcheck is not glibc's loader"
 ! readelf -S "$game" | grep -q '\.debug_' || fail "the game still carries debug information"
 n=0
 for f in "$SOURCE_DIR"/assets/img/*.png "$SOURCE_DIR"/assets/music/*.wav; do
@@ -136,6 +138,31 @@ done
 out=$(cd / && "$arg" --version) || fail "the entry's Exec= command does not start"
 [[ $out == "fitcheck $VERSION" ]] || fail "the entry's Exec= command printed '$out'"
 step "add-to-menu: a valid entry whose Exec= starts the launcher in '$folder'"
+
+# The game started by that command: task bars match its window to the entry by class.
+[[ -n ${DISPLAY:-} ]] || fail "no X display (make test runs CTest under xvfb-run)"
+(cd / && exec "$arg") >"$SCRATCH/game.log" 2>&1 &
+game_pid=$!
+trap 'kill -KILL "$game_pid" 2>/dev/null || true' EXIT
+window= deadline=$((SECONDS + 60))
+until window=$(xdotool search --name '^SFML works!$' 2>/dev/null | head -n 1) && [[ -n $window ]]; do
+    ((SECONDS < deadline)) || fail "no game window within 60 s: $(cat "$SCRATCH/game.log")"
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended at once: $(cat "$SCRATCH/game.log")"
+    sleep 0.2
+done
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+xdotool search --classname "^$wm_class\$" 2>/dev/null | grep -qx "$window" ||
+    fail "the window's class name is not '$wm_class', the entry's StartupWMClass"
+"$XTOOL" close "$window"
+deadline=$((SECONDS + 15))
+while kill -0 "$game_pid" 2>/dev/null && [[ $(cut -d' ' -f3 "/proc/$game_pid/stat" 2>/dev/null) != Z ]]; do
+    ((SECONDS < deadline)) || fail "the game did not end within 15 s of the close request"
+    sleep 0.1
+done
+status=0
+wait "$game_pid" || status=$?
+((status == 0)) || fail "the game ended with status $status after the close request"
+step "started by the entry: window class '$wm_class', closed with status 0"
 
 "$top/add-to-menu" --remove >/dev/null || fail "add-to-menu --remove failed"
 left=$(find "$HOME/.local/share" -type f)
