@@ -77,7 +77,7 @@ screenshots: build
 # cmake --install runs where the build does (maybe inside the build root), into a
 # staging directory in the build tree; the staged tree is then copied to PREFIX on
 # the host. CMake lists every installed path in build/install_manifest.txt, which
-# cpack and every later install rewrite, so make install keeps its own copy.
+# every later install rewrites, so make install keeps its own copy.
 PREFIX ?= $(HOME)/.local
 STAGE := $(BUILD_DIR)/stage
 MANIFEST := $(BUILD_DIR)/installed-files.txt

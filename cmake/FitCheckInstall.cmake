@@ -1,4 +1,5 @@
-# Installing Fit Check (cmake --install) and packing it into a tarball (cpack).
+# Installing Fit Check (cmake --install). The player release tarball, which carries its
+# libraries, is made by scripts/make-release instead.
 #
 # The game makes its executable's directory the working directory and reads every
 # picture and tune through "../../assets/...", so the asset tree must be a directory
@@ -28,8 +29,7 @@
 #   therefore lands on <prefix>/share/fitcheck/assets.
 # - The launcher is a symlink, not a script: the game resolves /proc/self/exe, so it
 #   finds its real directory whichever name started it.
-# All links are relative, so the installed tree can be moved as a whole, and the
-# tarball made by CPack runs from wherever it is unpacked ("bin/fitcheck" in it).
+# All links are relative, so the installed tree can be moved as a whole.
 
 include(GNUInstallDirs)
 
@@ -141,14 +141,3 @@ endwhile()
 configure_file("${fitcheck_man_in}" "${fitcheck_man}" @ONLY)
 ]])
 install(FILES "${fitcheck_man}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
-
-# cpack -G TGZ: the same tree in fitcheck-<version>-Linux-<arch>.tar.gz; the game
-# starts as <unpacked>/bin/fitcheck. It needs SFML 3's libraries from the system.
-set(CPACK_GENERATOR "TGZ")
-set(CPACK_PACKAGE_NAME "fitcheck")
-set(CPACK_PACKAGE_VENDOR "The Fit Check developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Fit Check, a small dress-up game for the Linux desktop")
-set(CPACK_PACKAGE_FILE_NAME "fitcheck-${PROJECT_VERSION}-Linux-${fitcheck_arch}")
-set(CPACK_STRIP_FILES TRUE)
-set(CPACK_SOURCE_GENERATOR "")
-include(CPack)

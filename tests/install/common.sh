@@ -1,4 +1,4 @@
-# Shared by install_test.sh and package_test.sh: checks an installed Fit Check tree
+# Used by install_test.sh: checks an installed Fit Check tree
 # and starts the installed game from another directory on the current X display.
 # Sourced; expects SOURCE_DIR, XTOOL, FITCHECK_APP_ID and SCRATCH to be set.
 
@@ -35,7 +35,7 @@ until_ok() {
     done
 }
 
-# cmake --install and cpack both rewrite the build's install_manifest.txt, which
+# cmake --install rewrites the build's install_manifest.txt, which
 # may list a real install; keep_manifest saves it and restore_manifest puts it back.
 manifest_saved=
 keep_manifest() {
