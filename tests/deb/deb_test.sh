@@ -39,13 +39,22 @@ root=$work/root
 scratch=$work/scratch
 mkdir -p "$root" "$scratch"
 kept=$build/deb-test-failed
+# mmdebstrap may leave the root's /proc mounted when its unmount finds it busy: unmount
+# whatever is still mounted under the work directory, deepest first.
+unmount_all() {
+    local mnt
+    while read -r mnt; do
+        umount -l "$mnt" 2>/dev/null || true
+    done < <(awk -v dir="$work/" 'index($5, dir) == 1 { print $5 }' /proc/self/mountinfo | sort -r)
+}
 cleanup() {
     local status=$?
     if ((status != 0)) && [[ -d $scratch ]]; then
         rm -rf "$kept"
         mv "$scratch" "$kept" 2>/dev/null && echo "deb_test: logs and screenshots kept in $kept" >&2
     fi
-    rm -rf "$work"
+    unmount_all
+    rm -rf --one-file-system "$work"
 }
 trap cleanup EXIT
 
@@ -71,7 +80,8 @@ else
         fail "mmdebstrap could not make the root (see $scratch/mmdebstrap.log)"
     userns=(--unshare-user --uid 0 --gid 0)
 fi
-step "root ready in $((SECONDS - start)) s: $(du -sh "$root" | cut -f1)"
+unmount_all
+step "root ready in $((SECONDS - start)) s: $(du -sxh "$root" | cut -f1)"
 
 # What a player's login shell has on PATH (/usr/games included): the root's own
 # /etc/profile sets it for every user but root.
