@@ -29,7 +29,7 @@ for run in "${runs[@]}"; do
     t=$SECONDS
     echo "=== the release on Debian $suite${wm:+ under $wm}"
     if ! "$repo/scripts/in-root" bash "$repo/tests/release/play_release.sh" "${tarballs[0]}" \
-        "$build/bin/xtool" "$build/release-tests/$suite" $wm; then
+        "$build/bin/xtool" "$build/release-tests/$suite" ${wm:+"$wm"}; then
         echo "old_distros: FAIL: the release did not play on Debian $suite (files in $build/release-tests/$suite)" >&2
         exit 1
     fi

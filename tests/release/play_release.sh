@@ -21,15 +21,16 @@ fail() {
 }
 [[ -f $tarball ]] || fail "no release tarball at $tarball (make release makes it)"
 [[ -x $xtool ]] || fail "no X helper at $xtool"
+# shellcheck source=/dev/null
 say "on $(. /etc/os-release && echo "$PRETTY_NAME"), glibc $(getconf GNU_LIBC_VERSION | cut -d' ' -f2)"
 ! ls /usr/lib/*/libsfml-* >/dev/null 2>&1 || fail "this root has SFML of its own"
 
 games="/tmp/Fit Check games"
 mkdir -p "$games" /tmp/home/bin "$scratch"
 tar -xzf "$tarball" -C "$games"
-top=("$games"/fitcheck-*)
-[[ ${#top[@]} == 1 && -x ${top[0]}/fitcheck ]] || fail "the tarball does not unpack into one folder with a fitcheck launcher"
-top=${top[0]}
+folders=("$games"/fitcheck-*)
+[[ ${#folders[@]} == 1 && -x ${folders[0]}/fitcheck ]] || fail "the tarball does not unpack into one folder with a fitcheck launcher"
+top=${folders[0]}
 ln -s "$top/fitcheck" /tmp/home/bin/fitcheck
 loader=("$top"/bin/*/fitcheck)
 printf '#!/bin/sh\nexec "%s" --library-path "%s" "%s" "$@"\n' "${loader[0]}" "$top/lib" "$xtool" >/tmp/xtool

@@ -97,7 +97,7 @@ done
 # Exec= read back as a desktop environment does: first the string escapes, then the
 # quoting of the one argument, then %% for %.
 exec_value=$(sed -n 's/^Exec=//p' "$entry")
-s= i=0
+s='' i=0
 while ((i < ${#exec_value})); do
     c=${exec_value:i:1}
     if [[ $c == '\' ]]; then
@@ -114,7 +114,7 @@ while ((i < ${#exec_value})); do
 done
 [[ ${#s} -ge 2 && ${s:0:1} == '"' && ${s: -1} == '"' ]] || fail "Exec= is not one quoted argument: $exec_value"
 s=${s:1:${#s}-2}
-arg= i=0
+arg='' i=0
 while ((i < ${#s})); do
     c=${s:i:1}
     case $c in
@@ -144,7 +144,7 @@ step "add-to-menu: a valid entry whose Exec= starts the launcher in '$folder'"
 (cd / && exec "$arg") >"$SCRATCH/game.log" 2>&1 &
 game_pid=$!
 trap 'kill -KILL "$game_pid" 2>/dev/null || true' EXIT
-window= deadline=$((SECONDS + 60))
+window='' deadline=$((SECONDS + 60))
 until window=$(xdotool search --name '^SFML works!$' 2>/dev/null | head -n 1) && [[ -n $window ]]; do
     ((SECONDS < deadline)) || fail "no game window within 60 s: $(cat "$SCRATCH/game.log")"
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended at once: $(cat "$SCRATCH/game.log")"
