@@ -12,7 +12,7 @@
 #   make uninstall  remove what the last make install put there
 #   make format     clang-format the C++ sources
 #   make clean      remove the build directories
-#   make distclean  also remove the build root under .buildroot/
+#   make distclean  also remove the build root and the test roots under .buildroot/
 
 SHELL := /bin/bash
 BUILD_DIR := build
