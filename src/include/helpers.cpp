@@ -93,12 +93,13 @@ sf::IntRect visibleBounds(const sf::Image& image) {
                        {static_cast<int>(right - left), static_cast<int>(bottom - top)});
 }
 
-Picture cropPicture(const sf::Image& canvas) {
+Picture cropPicture(const sf::Image& canvas, bool whole) {
     Picture picture;
     picture.size = canvas.getSize();
     picture.box = visibleBounds(canvas);
+    picture.whole = whole;
     if (picture.box.size.x > 0) {
-        picture.texture = sf::Texture(canvas, false, picture.box);
+        picture.texture = whole ? sf::Texture(canvas) : sf::Texture(canvas, false, picture.box);
     }
     const std::uint8_t* pixels = canvas.getPixelsPtr();
     const std::size_t count = std::size_t{picture.size.x} * picture.size.y;
@@ -109,21 +110,47 @@ Picture cropPicture(const sf::Image& canvas) {
     return picture;
 }
 
-Picture loadPicture(const std::filesystem::path& file) {
-    return cropPicture(sf::Image(file));
+Picture loadPicture(const std::filesystem::path& file, bool whole) {
+    return cropPicture(sf::Image(file), whole);
 }
 
-std::shared_ptr<const Picture> sharedPicture(const std::filesystem::path& file) {
+std::shared_ptr<const Picture> sharedPicture(const std::filesystem::path& file, bool whole) {
     // Only weak references: a picture goes when the last one to show it does.
-    static std::map<std::filesystem::path, std::weak_ptr<const Picture>> shown;
-    std::weak_ptr<const Picture>& entry = shown[file];
+    static std::map<std::pair<std::filesystem::path, bool>, std::weak_ptr<const Picture>> shown;
+    std::weak_ptr<const Picture>& entry = shown[{file, whole}];
     std::shared_ptr<const Picture> picture = entry.lock();
     if (!picture) {
-        picture = std::make_shared<const Picture>(loadPicture(file));
+        picture = std::make_shared<const Picture>(loadPicture(file, whole));
         entry = picture;
     }
     return picture;
 }
+
+namespace {
+// The target's pixels that the box can touch when drawn with `transform`, as a fraction of
+// the target, with a pixel to spare on every side.
+sf::FloatRect scissorFor(const sf::RenderTarget& target, const sf::IntRect& box,
+                         const sf::Transform& transform) {
+    const sf::Vector2f corner(box.position);
+    const sf::Vector2f far_corner(box.position + box.size);
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (const sf::Vector2f point : {corner, far_corner, sf::Vector2f(corner.x, far_corner.y),
+                                     sf::Vector2f(far_corner.x, corner.y)}) {
+        const sf::Vector2i pixel = target.mapCoordsToPixel(transform.transformPoint(point));
+        left = std::min(left, static_cast<float>(pixel.x));
+        top = std::min(top, static_cast<float>(pixel.y));
+        right = std::max(right, static_cast<float>(pixel.x));
+        bottom = std::max(bottom, static_cast<float>(pixel.y));
+    }
+    const sf::Vector2f size(target.getSize());
+    left = std::clamp(std::floor(left) - 2.f, 0.f, size.x);
+    top = std::clamp(std::floor(top) - 2.f, 0.f, size.y);
+    right = std::clamp(std::ceil(right) + 2.f, 0.f, size.x);
+    bottom = std::clamp(std::ceil(bottom) + 2.f, 0.f, size.y);
+    return sf::FloatRect({left / size.x, top / size.y},
+                         {(right - left) / size.x, (bottom - top) / size.y});
+}
+} // namespace
 
 void drawPicture(sf::RenderTarget& target, const Picture& picture, sf::RenderStates states) {
     if (picture.box.size.x <= 0 || picture.box.size.y <= 0) {
@@ -132,7 +159,17 @@ void drawPicture(sf::RenderTarget& target, const Picture& picture, sf::RenderSta
     if (picture.opaque) {
         states.blendMode = sf::BlendNone;
     }
-    sf::Sprite sprite(picture.texture);
-    sprite.setPosition(sf::Vector2f(picture.box.position));
-    target.draw(sprite, states);
+    if (!picture.whole) {
+        sf::Sprite sprite(picture.texture);
+        sprite.setPosition(sf::Vector2f(picture.box.position));
+        target.draw(sprite, states);
+        return;
+    }
+    // The whole canvas, as the same two triangles, but only where the box can land.
+    const sf::View last_view = target.getView();
+    sf::View cut = last_view;
+    cut.setScissor(scissorFor(target, picture.box, states.transform));
+    target.setView(cut);
+    target.draw(sf::Sprite(picture.texture), states);
+    target.setView(last_view);
 }

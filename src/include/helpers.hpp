@@ -49,25 +49,28 @@ bool isOpaque(sf::Vector2u pos, sf::Image& image);
 // so that a picture drawn at the window's origin is hit where it shows, also after a resize.
 sf::Event mappedThroughView(sf::Event event, const sf::RenderWindow& window);
 
-// A picture from a full-window canvas, kept as only the box around its visible pixels.
-// Most of each canvas is fully transparent, and a fully transparent pixel changes nothing
-// where it is drawn, so storing and drawing just the box shows exactly the same.
+// A picture from a full-window canvas. Most of each canvas is fully transparent, and a
+// fully transparent pixel changes nothing where it is drawn, so only the box around the
+// visible pixels is kept and drawn. A picture that is drawn turned or scaled keeps its
+// whole canvas instead, and is drawn whole but cut to where its box lands: a texture of
+// another size would round a few texture coordinates the other way.
 struct Picture {
-    sf::Texture texture; // the box's pixels (empty when nothing is visible)
-    sf::IntRect box;     // where the box stands on the canvas
+    sf::Texture texture; // the box's pixels, or the whole canvas (empty when nothing shows)
+    sf::IntRect box;     // where the visible pixels stand on the canvas
     sf::Vector2u size;   // the whole canvas
     bool opaque = false; // every pixel of the canvas solid
+    bool whole = false;  // `texture` holds the whole canvas
 };
 
 // The smallest rectangle holding every pixel of `image` that is not fully transparent;
 // empty when there is none.
 sf::IntRect visibleBounds(const sf::Image& image);
 
-Picture cropPicture(const sf::Image& canvas);
+Picture cropPicture(const sf::Image& canvas, bool whole = false);
 // Loads a picture file; a missing or broken file raises the library's loading error.
-Picture loadPicture(const std::filesystem::path& file);
+Picture loadPicture(const std::filesystem::path& file, bool whole = false);
 // The same file's picture for everyone who shows it while any of them still does.
-std::shared_ptr<const Picture> sharedPicture(const std::filesystem::path& file);
+std::shared_ptr<const Picture> sharedPicture(const std::filesystem::path& file, bool whole = false);
 
 // Draws the picture as its whole canvas would be drawn with `states`. A fully solid one is
 // drawn without blending: over solid pixels blending gives the source colour anyway.
