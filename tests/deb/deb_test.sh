@@ -90,7 +90,7 @@ player_path=$(sed -n '/^else/,/^fi/s/^ *PATH="\(.*\)"$/\1/p' "$root/etc/profile"
 
 in_root() {
     bwrap --bind "$root" / --proc /proc --dev /dev --tmpfs /tmp \
-        --ro-bind "$repo" "$repo" --bind "$scratch" "$scratch" --ro-bind "$xtool" "$xtool" \
+        --ro-bind "$repo" "$repo" --bind "$scratch" "$scratch" \
         "${userns[@]}" --unshare-net --unshare-pid --die-with-parent --clearenv \
         --setenv PATH "$player_path:/usr/sbin:/sbin" --setenv HOME /tmp --setenv LANG C.UTF-8 \
         --chdir / "$@"
