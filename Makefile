@@ -101,7 +101,8 @@ uninstall:
 # The Debian package, for distributions that ship SFML 3 (scripts/make-deb, inside the
 # build root; lintian errors fail it). make test then installs it with apt into a fresh
 # Debian testing root, plays it and purges it, from the host (tests/deb/deb_test.sh;
-# about 70 s and 400 MB under build/, with the Debian package mirror; DEB_TEST=0 skips it).
+# one to two minutes and 400 MB under build/ while it runs; needs the Debian package
+# mirror; DEB_TEST=0 skips it).
 .PHONY: deb
 DEB_TEST ?= 1
 deb: setup

@@ -29,7 +29,7 @@ xtool=$build/bin/xtool
 [[ -f $deb ]] || fail "no package at $deb: run 'make deb' first"
 [[ -x $xtool ]] || fail "no $xtool: build first ('make build')"
 for tool in mmdebstrap bwrap; do
-    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/in-root --setup installs it)"
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed: install it, or skip this test with DEB_TEST=0"
 done
 hooks=/usr/share/mmdebstrap/hooks/file-mirror-automount
 [[ -d $hooks ]] || fail "mmdebstrap has no $hooks: it is too old to install a local package"
