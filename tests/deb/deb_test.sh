@@ -59,6 +59,7 @@ cleanup() {
 trap cleanup EXIT
 
 # --- a fresh root with the package --------------------------------------------------
+# shellcheck disable=SC2054 # the commas separate apt's package names
 opts=(--variant=apt --aptopt='Acquire::Check-Valid-Until "false"'
     --include="$deb" --include=xvfb,xauth,xdotool --hook-dir="$hooks")
 if [[ -e /usr/share/keyrings/debian-archive-keyring.gpg ]] &&

@@ -21,8 +21,9 @@ said=$(fitcheck --version) || fail "fitcheck --version failed"
 [[ $said == "fitcheck $FITCHECK_VERSION" ]] || fail "fitcheck --version says '$said', not 'fitcheck $FITCHECK_VERSION'"
 step "fitcheck --version: $said"
 
-[[ -f /usr/share/man/man6/fitcheck.6.gz ]] && zcat /usr/share/man/man6/fitcheck.6.gz | grep -qx '.I /usr/games/fitcheck' ||
-    fail "no manual page fitcheck(6) naming /usr/games/fitcheck"
+man=/usr/share/man/man6/fitcheck.6.gz
+[[ -f $man ]] || fail "no manual page at $man"
+grep -qxF '.I /usr/games/fitcheck' <(zcat "$man") || fail "the manual page does not name /usr/games/fitcheck"
 step "manual page /usr/share/man/man6/fitcheck.6.gz"
 
 # The same playthrough as the build's end-to-end test, with the installed game. Its
