@@ -71,15 +71,29 @@ int main(int argc, char** argv)
             }
         }
     };
+    // The hand swings upright over 50 frames, locked, and then the phone unlocks.
+    literal::PhonePose opening_pose = literal::openingPhoneAtRest();
+    opening_pose.unlocked = false;
+    opening_pose.rotation = 45.f;
+    int swung = 0;
+    const auto swing_step = [&] {
+        if (swung < 50) {
+            ++swung;
+            opening_pose.rotation = 45.f - 0.9f * static_cast<float>(swung);
+            opening_pose.unlocked = swung == 50;
+        }
+    };
     const auto opening = [&] {
         poll();
+        swing_step();
         window.clear(sf::Color::Black);
         window.draw(sf::Sprite(opening_background));
-        literal::drawPhone(window, opening_phone, literal::openingPhoneAtRest());
+        literal::drawPhone(window, opening_phone, opening_pose);
         window.draw(sf::Sprite(get_dressed.tex));
         window.display();
     };
     const sf::Texture* shown[3] = {&garments[0], &garments[3], &garments[6]};
+    literal::PhonePose dressing_pose = literal::dressingPhoneParked();
     const auto dressing = [&] {
         poll();
         window.clear(sf::Color::Black);
@@ -92,12 +106,12 @@ int main(int argc, char** argv)
         for (const ButtonPicture& button : selector_buttons) {
             window.draw(sf::Sprite(button.tex));
         }
-        literal::drawPhone(window, dressing_phone, literal::dressingPhoneParked());
+        literal::drawPhone(window, dressing_phone, dressing_pose);
         window.draw(sf::Sprite(ready.tex));
         window.display();
     };
 
-    const auto nothing_moves = [] {}; // the baseline's pictures stand still
+    const auto nothing_moves = [] {}; // past the swing, the baseline's pictures stand still
     opening();
     recorder.firstFrame();
     if (options.hold) {
@@ -105,11 +119,15 @@ int main(int argc, char** argv)
             opening();
         }
     }
-    recorder.run("opening", std::max(options.warmup, 60), opening, nothing_moves);
+    const int swing = bench::swingFrames(options);
+    recorder.run("swing", 0, opening, swing_step, swing);
+    recorder.run("opening", std::max(options.warmup, 60 - 1 - swing), opening, swing_step);
 
     opening_music.pause();
     dressing_music.play();
     recorder.run("dressing", options.warmup, dressing, nothing_moves);
+    dressing_pose = literal::dressingPhoneTakenOut();
+    recorder.run("phone", std::max(options.warmup, 45), dressing, nothing_moves);
 
     dressing_music.pause();
     const sf::Texture ending_picture(img + "Bad_End.png");

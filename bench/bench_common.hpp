@@ -7,9 +7,11 @@
 // Both programs take the same arguments:
 //   --launch NS     CLOCK_MONOTONIC of the moment the driver started the process
 //   --frames N      measured frames per scene (default 300)
-//   --warmup N      unmeasured frames before each scene's measured ones (default 10;
-//                   the opening scene always gets at least 60, so the hand has swung
-//                   upright and the phone is unlocked before its frames are measured)
+//   --warmup N      unmeasured frames before each scene's measured ones (default 10).
+//                   The hand's swing is measured from the first frame on, over at most
+//                   40 frames of its 50; the unlocked opening then gets at least 60 frames
+//                   in all and the taken-out phone at least 45 (its slide takes 40), so
+//                   both stand still before their frames are measured
 //   --hold          only start up and keep drawing the opening scene until killed
 //   --quick-warmup  warm up with updates alone, drawing only the last two warm-up frames
 //                   (for callgrind, where every drawn frame is slow)
@@ -29,6 +31,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -106,7 +109,7 @@ class Recorder {
 public:
     explicit Recorder(const Options& options) : options(options)
     {
-        samples.reserve(3 * static_cast<std::size_t>(options.frames));
+        samples.reserve(5 * static_cast<std::size_t>(options.frames));
     }
 
     // Call once the first frame has been presented.
@@ -121,11 +124,15 @@ public:
     }
 
     // Runs `pass` (one pass of the frame loop) `warmup` times unmeasured, then `frames`
-    // times measured, and records each measured pass under `scene`. With --quick-warmup
-    // all but the last two warm-up passes are replaced by `update` (the scene's update).
+    // times measured (--frames unless given), and records each measured pass under
+    // `scene`. With --quick-warmup all but the last two warm-up passes are replaced by
+    // `update` (the scene's update).
     template <typename Pass, typename Update>
-    void run(const char* scene, int warmup, Pass&& pass, Update&& update)
+    void run(const char* scene, int warmup, Pass&& pass, Update&& update, int frames = -1)
     {
+        if (frames < 0) {
+            frames = options.frames;
+        }
         for (int i = 0; i < warmup; ++i) {
             if (options.quick_warmup && i < warmup - 2) {
                 update();
@@ -135,7 +142,7 @@ public:
         }
         CALLGRIND_START_INSTRUMENTATION;
         CALLGRIND_ZERO_STATS;
-        for (int i = 0; i < options.frames; ++i) {
+        for (int i = 0; i < frames; ++i) {
             const long long wall0 = now(CLOCK_MONOTONIC);
             const long long cpu0 = now(CLOCK_PROCESS_CPUTIME_ID);
             const long long thread0 = now(CLOCK_THREAD_CPUTIME_ID);
@@ -171,5 +178,10 @@ private:
     Options options;
     std::vector<Sample> samples;
 };
+
+// The scenes measured, in the order they are played.
+inline constexpr const char* scenes[] = {"swing", "opening", "dressing", "phone", "ending"};
+// Frames of the hand's swing that are measured: it lasts 50.
+inline int swingFrames(const Options& options) { return std::min(options.frames, 40); }
 
 } // namespace bench

@@ -6,7 +6,7 @@
 //     span measured inside the timed harness (game_bench);
 //   - frame time per scene (median and 95th percentile of every measured pass), and
 //     what a pass costs in process and main-thread CPU time;
-//   - peak resident memory: of the harness over all three scenes, and of the real game
+//   - peak resident memory: of the harness over every scene, and of the real game
 //     after start-up;
 //   - instructions per frame under callgrind, in total and in the program's own code
 //     (instructions executed in the program's own executable, i.e. not in SFML, Mesa
@@ -46,6 +46,22 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The scenes that the two programs measure, in play order: the hand swinging up, the
+// unlocked opening, the wardrobe with the phone parked and taken out, the ending.
+constexpr const char* scenes[] = {"swing", "opening", "dressing", "phone", "ending"};
+
+// The goal for a scene's frame time, as a ratio to the baseline.
+std::string frameGoal(const std::string& scene)
+{
+    if (scene == "swing" || scene == "opening") {
+        return "≤ 0.45";
+    }
+    if (scene == "dressing" || scene == "phone") {
+        return "≤ 0.20";
+    }
+    return "≤ 1.00";
+}
 
 long long monotonicNs()
 {
@@ -321,7 +337,7 @@ void timedRun(const std::vector<std::string>& args_in, const fs::path& work, con
         }
     }
     // This run's own figures, from the frames it added.
-    for (const char* scene : {"opening", "dressing", "ending"}) {
+    for (const char* scene : scenes) {
         const auto last = [&](const std::vector<double>& all) {
             const auto n = std::min(all.size(), static_cast<std::size_t>(frames));
             return std::vector<double>(all.end() - static_cast<std::ptrdiff_t>(n), all.end());
@@ -592,7 +608,9 @@ int main(int argc, char** argv)
     r << "Machine: " << std::thread::hardware_concurrency() << " CPUs (nproc), " << cpuModel() << "; renderer: "
       << game_samples.renderer << "; Xvfb 2560x1440x24; " << date << ".\n\n";
     r << "Runs: " << rounds << " rounds, game and baseline alternating (order swapped every round); " << frames
-      << " measured frames per scene and run (after 60 unmeasured opening frames and 10 in each other scene);"
+      << " measured frames per scene and run (the swing over its first " << std::min(frames, 40)
+      << " frames; then, unmeasured, the rest of 60 opening frames, 10 in the parked wardrobe and 45 while the"
+      << " phone is taken out, 10 in the ending);"
       << " callgrind over " << callgrind_frames << " frames per scene (after the opening's 60 updates and"
       << " two full warm-up frames in each scene).\n\n";
     r << "Game/baseline compares the medians (or percentiles) of all runs; the column after it takes the ratio"
@@ -601,34 +619,34 @@ int main(int argc, char** argv)
     r << "| Figure | Game | Baseline | Game/baseline | Per round: median (range) | Goal |\n"
       << "|---|---:|---:|---:|---:|---|\n";
     row("Start-up to first frame on screen, real executable (ms, median)", median(game_startup),
-        median(base_startup), 1, "≤ 1.05", paired(game_startup, base_startup));
+        median(base_startup), 1, "≤ 0.95", paired(game_startup, base_startup));
     row("Start-up to first frame presented, timed harness (ms, median)", median(game_samples.startup_ms),
-        median(base_samples.startup_ms), 1, "≤ 1.05",
+        median(base_samples.startup_ms), 1, "≤ 0.95",
         paired(game_samples.per_run["startup"], base_samples.per_run["startup"]));
     row("Start-up CPU time of the process, timed harness (ms, median)", median(game_samples.startup_cpu_ms),
         median(base_samples.startup_cpu_ms), 1, "");
-    for (const char* scene : {"opening", "dressing", "ending"}) {
+    for (const char* scene : scenes) {
         const std::string s = scene;
         row("Frame time, " + s + " (ms, median)", median(game_samples.wall[scene]), median(base_samples.wall[scene]),
-            2, "≤ 1.05", paired(game_samples.per_run[s + " median"], base_samples.per_run[s + " median"]));
+            2, frameGoal(s), paired(game_samples.per_run[s + " median"], base_samples.per_run[s + " median"]));
         row("Frame time, " + s + " (ms, 95th percentile)", quantile(game_samples.wall[scene], 0.95),
-            quantile(base_samples.wall[scene], 0.95), 2, "≤ 1.05",
+            quantile(base_samples.wall[scene], 0.95), 2, "",
             paired(game_samples.per_run[s + " p95"], base_samples.per_run[s + " p95"]));
     }
-    for (const char* scene : {"opening", "dressing", "ending"}) {
+    for (const char* scene : scenes) {
         row(std::string("Process CPU time per update+draw, ") + scene + " (ms, median)",
             median(game_samples.cpu[scene]), median(base_samples.cpu[scene]), 2, "",
             paired(game_samples.per_run[std::string(scene) + " cpu"], base_samples.per_run[std::string(scene) + " cpu"]));
         row(std::string("Main-thread CPU time per update+draw, ") + scene + " (ms, median)",
             median(game_samples.thread[scene]), median(base_samples.thread[scene]), 2, "");
     }
-    row("Peak resident memory, whole run through the three scenes (MiB, median)", median(game_samples.rss_kb) / 1024,
-        median(base_samples.rss_kb) / 1024, 1, "≤ 1.10", paired(game_samples.rss_kb, base_samples.rss_kb));
+    row("Peak resident memory, whole run through every scene (MiB, median)", median(game_samples.rss_kb) / 1024,
+        median(base_samples.rss_kb) / 1024, 1, "≤ 0.38", paired(game_samples.rss_kb, base_samples.rss_kb));
     row("Peak resident memory 0.5 s after the first frame, real executable (MiB, median)",
-        median(game_startup_rss) / 1024, median(base_startup_rss) / 1024, 1, "≤ 1.10",
+        median(game_startup_rss) / 1024, median(base_startup_rss) / 1024, 1, "≤ 0.38",
         paired(game_startup_rss, base_startup_rss));
     if (callgrind_frames > 0) {
-        for (const char* scene : {"opening", "dressing", "ending"}) {
+        for (const char* scene : scenes) {
             const auto g = game_ir[scene];
             const auto b = base_ir[scene];
             r << "| Instructions per frame, " << scene << ", whole process but the music streaming | "

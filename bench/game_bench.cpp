@@ -5,7 +5,8 @@
 //
 // Extra arguments: --click-dressing X,Y (a solid point of the get-dressed button) and
 // --click-ending X,Y (a solid point of the ready button, clear of every other button
-// and of the phone); bench_driver works them out from the pictures.
+// and of the phone); bench_driver works them out from the pictures. In the wardrobe the
+// phone is taken out before the ready button is clicked.
 
 #include "bench_common.hpp"
 #include "game.hpp"
@@ -77,7 +78,9 @@ int main(int argc, char** argv)
         }
     }
 
-    recorder.run("opening", std::max(options.warmup, 60), pass, update);
+    const int swing = bench::swingFrames(options);
+    recorder.run("swing", 0, pass, update, swing);
+    recorder.run("opening", std::max(options.warmup, 60 - 1 - swing), pass, update);
     click(game, to_dressing);
     if (game.current() != game.scene(1)) {
         std::fprintf(stderr, "game_bench: the get-dressed click at %d,%d did not reach the dressing scene\n",
@@ -85,6 +88,10 @@ int main(int argc, char** argv)
         return 1;
     }
     recorder.run("dressing", options.warmup, pass, update);
+    // The parked phone is taken out by a click inside its hit box (1400, 420, 360 by 610),
+    // where no button lies.
+    click(game, {1580, 725});
+    recorder.run("phone", std::max(options.warmup, 45), pass, update);
     click(game, to_ending);
     if (game.current() != game.scene(2)) {
         std::fprintf(stderr, "game_bench: the ready click at %d,%d did not reach the ending\n", to_ending.x,

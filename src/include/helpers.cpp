@@ -4,6 +4,7 @@
 #include <SFML/Graphics/Sprite.hpp>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -93,6 +94,34 @@ sf::IntRect visibleBounds(const sf::Image& image) {
                        {static_cast<int>(right - left), static_cast<int>(bottom - top)});
 }
 
+namespace {
+// Grid of the canvas for finding where a whole picture shows, and of the target for
+// cutting its drawing down to that.
+constexpr int canvas_square = 32;
+constexpr int target_cell = 64;
+
+std::vector<sf::IntRect> visibleSquares(const sf::Image& canvas) {
+    std::vector<sf::IntRect> squares;
+    const sf::Vector2i size(canvas.getSize());
+    for (int top = 0; top < size.y; top += canvas_square) {
+        for (int left = 0; left < size.x; left += canvas_square) {
+            const sf::IntRect square({left, top}, {std::min(canvas_square, size.x - left),
+                                                   std::min(canvas_square, size.y - top)});
+            bool visible = false;
+            for (int y = square.position.y; y < top + square.size.y && !visible; ++y) {
+                for (int x = square.position.x; x < left + square.size.x && !visible; ++x) {
+                    visible = canvas.getPixel(sf::Vector2u(sf::Vector2i(x, y))).a != 0;
+                }
+            }
+            if (visible) {
+                squares.push_back(square);
+            }
+        }
+    }
+    return squares;
+}
+} // namespace
+
 Picture cropPicture(const sf::Image& canvas, bool whole) {
     Picture picture;
     picture.size = canvas.getSize();
@@ -100,6 +129,9 @@ Picture cropPicture(const sf::Image& canvas, bool whole) {
     picture.whole = whole;
     if (picture.box.size.x > 0) {
         picture.texture = whole ? sf::Texture(canvas) : sf::Texture(canvas, false, picture.box);
+    }
+    if (whole) {
+        picture.squares = visibleSquares(canvas);
     }
     const std::uint8_t* pixels = canvas.getPixelsPtr();
     const std::size_t count = std::size_t{picture.size.x} * picture.size.y;
@@ -127,28 +159,48 @@ std::shared_ptr<const Picture> sharedPicture(const std::filesystem::path& file, 
 }
 
 namespace {
-// The target's pixels that the box can touch when drawn with `transform`, as a fraction of
-// the target, with a pixel to spare on every side.
-sf::FloatRect scissorFor(const sf::RenderTarget& target, const sf::IntRect& box,
-                         const sf::Transform& transform) {
-    const sf::Vector2f corner(box.position);
-    const sf::Vector2f far_corner(box.position + box.size);
-    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+// The target's pixels that a rectangle of the canvas can touch when drawn with
+// `transform`, with two pixels to spare on every side, clamped to the target.
+sf::IntRect reach(const sf::RenderTarget& target, const sf::IntRect& rect,
+                  const sf::Transform& transform) {
+    const sf::Vector2f corner(rect.position);
+    const sf::Vector2f far_corner(rect.position + rect.size);
+    sf::Vector2i low(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    sf::Vector2i high(std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
     for (const sf::Vector2f point : {corner, far_corner, sf::Vector2f(corner.x, far_corner.y),
                                      sf::Vector2f(far_corner.x, corner.y)}) {
         const sf::Vector2i pixel = target.mapCoordsToPixel(transform.transformPoint(point));
-        left = std::min(left, static_cast<float>(pixel.x));
-        top = std::min(top, static_cast<float>(pixel.y));
-        right = std::max(right, static_cast<float>(pixel.x));
-        bottom = std::max(bottom, static_cast<float>(pixel.y));
+        low = {std::min(low.x, pixel.x), std::min(low.y, pixel.y)};
+        high = {std::max(high.x, pixel.x), std::max(high.y, pixel.y)};
     }
+    const sf::Vector2i size(target.getSize());
+    low = {std::clamp(low.x - 2, 0, size.x), std::clamp(low.y - 2, 0, size.y)};
+    high = {std::clamp(high.x + 3, 0, size.x), std::clamp(high.y + 3, 0, size.y)};
+    return {low, high - low};
+}
+
+// `view` cut to the given pixels of the target. The view takes the cut as a fraction of
+// the target, so the fraction is checked against the pixels the library will use.
+sf::View cutTo(sf::View view, const sf::IntRect& pixels, const sf::RenderTarget& target) {
     const sf::Vector2f size(target.getSize());
-    left = std::clamp(std::floor(left) - 2.f, 0.f, size.x);
-    top = std::clamp(std::floor(top) - 2.f, 0.f, size.y);
-    right = std::clamp(std::ceil(right) + 2.f, 0.f, size.x);
-    bottom = std::clamp(std::ceil(bottom) + 2.f, 0.f, size.y);
-    return sf::FloatRect({left / size.x, top / size.y},
-                         {(right - left) / size.x, (bottom - top) / size.y});
+    sf::FloatRect fraction({static_cast<float>(pixels.position.x) / size.x,
+                            static_cast<float>(pixels.position.y) / size.y},
+                           {static_cast<float>(pixels.size.x) / size.x,
+                            static_cast<float>(pixels.size.y) / size.y});
+    view.setScissor(fraction);
+    const sf::IntRect used = target.getScissor(view);
+    if (used != pixels) {
+        // Nudge by a quarter pixel towards what was asked.
+        const auto nudge = [](int want, int got, float unit) {
+            return want == got ? 0.f : (want > got ? 0.25f : -0.25f) / unit;
+        };
+        fraction.position.x += nudge(pixels.position.x, used.position.x, size.x);
+        fraction.position.y += nudge(pixels.position.y, used.position.y, size.y);
+        fraction.size.x += nudge(pixels.size.x, used.size.x, size.x);
+        fraction.size.y += nudge(pixels.size.y, used.size.y, size.y);
+        view.setScissor(fraction);
+    }
+    return view;
 }
 } // namespace
 
@@ -165,11 +217,46 @@ void drawPicture(sf::RenderTarget& target, const Picture& picture, sf::RenderSta
         target.draw(sprite, states);
         return;
     }
-    // The whole canvas, as the same two triangles, but only where the box can land.
+    // The whole canvas, always as the same two triangles, but only in the cells of the
+    // target that a visible square of the canvas can reach: elsewhere every pixel would
+    // come from a fully transparent one and stay as it is.
+    const sf::Vector2i size(target.getSize());
+    const int columns = (size.x + target_cell - 1) / target_cell;
+    const int rows = (size.y + target_cell - 1) / target_cell;
+    std::vector<bool> reached(static_cast<std::size_t>(columns * rows), false);
+    for (const sf::IntRect& square : picture.squares) {
+        const sf::IntRect pixels = reach(target, square, states.transform);
+        if (pixels.size.x <= 0 || pixels.size.y <= 0) {
+            continue;
+        }
+        const sf::Vector2i first = pixels.position / target_cell;
+        const sf::Vector2i last =
+                (pixels.position + pixels.size - sf::Vector2i(1, 1)) / target_cell;
+        for (int row = first.y; row <= last.y; ++row) {
+            for (int column = first.x; column <= last.x; ++column) {
+                reached[static_cast<std::size_t>(row * columns + column)] = true;
+            }
+        }
+    }
     const sf::View last_view = target.getView();
-    sf::View cut = last_view;
-    cut.setScissor(scissorFor(target, picture.box, states.transform));
-    target.setView(cut);
-    target.draw(sf::Sprite(picture.texture), states);
+    const sf::Sprite sprite(picture.texture);
+    // One draw for each run of reached cells along a row; no pixel is drawn twice.
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns;) {
+            if (!reached[static_cast<std::size_t>(row * columns + column)]) {
+                ++column;
+                continue;
+            }
+            const int start = column;
+            while (column < columns && reached[static_cast<std::size_t>(row * columns + column)]) {
+                ++column;
+            }
+            const sf::Vector2i corner(start * target_cell, row * target_cell);
+            const sf::Vector2i far_corner(std::min(column * target_cell, size.x),
+                                          std::min((row + 1) * target_cell, size.y));
+            target.setView(cutTo(last_view, {corner, far_corner - corner}, target));
+            target.draw(sprite, states);
+        }
+    }
     target.setView(last_view);
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Every click and arrival callback in the game takes nothing and returns nothing.
 using callback_type = std::function<void()>;
@@ -60,6 +61,8 @@ struct Picture {
     sf::Vector2u size;   // the whole canvas
     bool opaque = false; // every pixel of the canvas solid
     bool whole = false;  // `texture` holds the whole canvas
+    // With a whole canvas: the squares of the canvas grid that hold visible pixels.
+    std::vector<sf::IntRect> squares;
 };
 
 // The smallest rectangle holding every pixel of `image` that is not fully transparent;
