@@ -2,10 +2,10 @@
 // a second window of the same X server, every picture drawn whole as the full-window
 // canvas it is, by the benchmark's literal draw (bench/literal_draw.hpp). Both are taken
 // through the same states: the hand swinging up frame by frame, the feed dragged and
-// settling, the buttons hovered and pressed, other garments picked, the phone sliding out
-// and back, and both endings. The phone's pose for the literal draw comes from a phone of
-// its own that gets the same events and updates; garments and button tints are the
-// test's own bookkeeping of what it clicked.
+// settling at both ends, the buttons hovered and pressed, other garments picked, the phone sliding
+// out and back, and both endings. The phone's pose for the literal draw comes from a phone of its
+// own that gets the same events and updates; garments and button tints are the test's own
+// bookkeeping of what it clicked.
 
 #include "game.hpp"
 #include "literal_draw.hpp"
@@ -252,6 +252,12 @@ TEST(SamePixels, OpeningSwingFeedAndButton) {
     run.send(test::move({1003, 300}));
     run.frames(25, "the thumb springing back while dragging");
     run.send(test::release({1003, 300}));
+    // Past the end of the feed, where white shows below the last post, and back.
+    run.send(test::press({1000, 950}));
+    run.send(test::move({1000, 100}));
+    run.frames(2, "the feed dragged past its end");
+    run.send(test::release({1000, 100}));
+    run.frames(10, "the feed settling back to its end");
     run.send(test::press({1000, 200}));
     run.send(test::move({1000, 950}));
     run.frames(2, "the feed dragged down past its top");

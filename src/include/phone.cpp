@@ -1,5 +1,6 @@
 #include "object.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -163,10 +164,20 @@ void Phone::draw(sf::RenderWindow& window) {
     window.setView(phone_screen_viewport);
 
     if (phone_state == UNLOCKED) {
-        sf::RectangleShape background({1000.f, 10000.f});
-        background.setFillColor(sf::Color::White);
-        background.setPosition({0.f, -5000.f});
-        window.draw(background);
+        // White behind the feed. Where solid posts cover it, it would never show.
+        const bool solid_posts = std::all_of(posts.begin(), posts.end(),
+                                             [](const auto& post) { return post->opaque; });
+        const float feed_height = solid_posts ? static_cast<float>(posts.front()->size.y) *
+                                                        static_cast<float>(posts.size())
+                                              : 0.f;
+        sf::RectangleShape above({1000.f, 5000.f});
+        above.setFillColor(sf::Color::White);
+        above.setPosition({0.f, -5000.f});
+        window.draw(above);
+        sf::RectangleShape below({1000.f, 5000.f - feed_height});
+        below.setFillColor(sf::Color::White);
+        below.setPosition({0.f, feed_height});
+        window.draw(below);
 
         float top = 0.f;
         for (const auto& post : posts) {
