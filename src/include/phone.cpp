@@ -18,12 +18,12 @@ Phone::Phone(sf::RenderWindow* window, bool isOpening)
     : scroll_position(0.f), phone_screen({742.f, 77.f}, {508.f, 906.f}), thumb_angle(20.f * degree),
       phone_rotation(45.f), phone_scale(1.f), phone_translation_x(0.f), phone_translation_y(0.f),
       hand_hinge(600.f, 1080.f) {
-    // Both phones show the same pictures: whichever is built second shares the first's. The
-    // hand and thumb turn and scale, so they keep their whole canvas.
+    // Both phones show the same pictures: whichever is built second shares the first's.
+    // Turned or scaled, a picture keeps its whole canvas. The phone turns and scales only
+    // while it is locked; unlocked, it stands upright at full size, at most mirrored.
     const bool whole = true;
-    textures.emplace("frame", sharedPicture("../../assets/img/Scene1_UI_Hand.png", whole));
-    textures.emplace("frame_cropped",
-                     sharedPicture("../../assets/img/Scene1_UI_Hand_Cropped.png", whole));
+    textures.emplace("frame", sharedPicture("../../assets/img/Scene1_UI_Hand.png"));
+    textures.emplace("frame_cropped", sharedPicture("../../assets/img/Scene1_UI_Hand_Cropped.png"));
     textures.emplace("frame_locked",
                      sharedPicture("../../assets/img/Scene1_UI_Hand_Locked.png", whole));
     textures.emplace("frame_cropped_locked",
