@@ -6,8 +6,9 @@
 # and of the wrong kind (a WAV where a PNG belongs, a PNG where a WAV belongs).
 #
 #  - A file loaded at start-up: the game ends before the frame loop with a non-zero
-#    status (not a signal), and SFML's "Failed to load texture from file" or "Failed to
-#    open music from file" on standard error, naming that file.
+#    status (not a signal), and SFML's "Failed to load texture from file" (a button's
+#    picture), "Failed to open image from file" (any other picture) or "Failed to open
+#    music from file" on standard error, naming that file.
 #  - An ending picture or track: the game is played (xdotool clicks on points taken from
 #    the button pictures) to the ending that loads it, the good one by stepping every
 #    selector to its second garment, and ends the same way when the ready button is hit.
@@ -273,7 +274,11 @@ run_case() { # run_case LANE_DIR DISPLAY "FILE KIND WHEN"
     # A truncated WAV still opens (SFML reads its header and streams what is there).
     local expect=fail
     [[ $kind == truncated && $file == *.wav ]] && expect=plays
-    local message="Failed to load texture from file"
+    # Buttons take their picture as a texture; every other picture is read as an image
+    # and only its visible part made a texture.
+    local message="Failed to open image from file"
+    [[ $file == img/UI_*Button.png || $file == img/UI_Wardrobe_*Next.png || $file == img/UI_Wardrobe_*Prev.png ]] &&
+        message="Failed to load texture from file"
     [[ $file == *.wav ]] && message="Failed to open music from file"
 
     # Mesa keeps a shader cache under $HOME/.cache when the game makes its GL context;
