@@ -2,6 +2,7 @@
 #include "support.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -184,3 +185,41 @@ TEST(Button, TintShowsTheStateInDrawnPixels) {
 }
 
 } // namespace
+
+namespace {
+
+// Every pixel of the window and a margin around it: the button lights up exactly where
+// its whole picture is solid by the hit-test rule, although it keeps only its visible box.
+void expectHitExactlyWhereSolid(const std::string& file, std::optional<sf::IntRect> rect) {
+    sf::Image canvas(test::asset("img/" + file));
+    Button button([] {}, sf::Texture(canvas), rect);
+    const sf::Vector2i shift = rect ? rect->position : sf::Vector2i{};
+    long mismatches = 0;
+    for (int y = -3; y < 1083; ++y) {
+        for (int x = -3; x < 1923; ++x) {
+            sf::Event moved = test::move({x, y});
+            button.handleEvent(&moved);
+            const sf::Vector2i relative = sf::Vector2i{x, y} - shift;
+            const bool solid =
+                    relative.x >= 0 && relative.y >= 0 && isOpaque(sf::Vector2u(relative), canvas);
+            if ((button.getState() == Button::HOVER) != solid && mismatches++ < 3) {
+                ADD_FAILURE() << file << " at " << x << "," << y << ": the button "
+                              << (solid ? "misses" : "answers") << " there";
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << file;
+}
+
+} // namespace
+
+TEST(Button, EveryButtonPictureIsHitExactlyWhereItIsSolid) {
+    for (const char* file :
+         {"UI_GetDressed_Button.png", "UI_Ready_Button.png", "UI_Wardrobe_ShoesNext.png",
+          "UI_Wardrobe_ShoesPrev.png", "UI_Wardrobe_PantsNext.png", "UI_Wardrobe_PantsPrev.png",
+          "UI_Wardrobe_ShirtNext.png", "UI_Wardrobe_ShirtPrev.png"}) {
+        expectHitExactlyWhereSolid(file, std::nullopt);
+    }
+    // A shown part that starts inside the canvas shifts the hit test with it.
+    expectHitExactlyWhereSolid("UI_Ready_Button.png", sf::IntRect({37, 11}, {1800, 1000}));
+}
