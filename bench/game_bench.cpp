@@ -12,7 +12,6 @@
 #include "game.hpp"
 
 #include <cstdio>
-#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -56,7 +55,6 @@ int main(int argc, char** argv)
     const bench::Options options = bench::parse(static_cast<int>(common.size()), common.data());
     bench::Recorder recorder(options);
 
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024); // as the entry point does
     bench::enterOwnDirectory();
     sf::RenderWindow window;
     bench::openWindow(window);

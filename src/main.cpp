@@ -6,16 +6,12 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
-#include <malloc.h>
 #include <string>
 
 int main(int argc, char* argv[]) {
     if (const auto status = handleCommandLine({argv, static_cast<std::size_t>(argc)})) {
         return *status;
     }
-    // Start-up decodes one full-window picture after another, each a few 8 MB buffers for a
-    // moment: hand such blocks back to the system when freed rather than keep them.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     try {
         // Asset paths are relative to the executable, wherever the game is started from.
         const std::string path = cpplocate::getModulePath();

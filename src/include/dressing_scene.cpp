@@ -46,7 +46,7 @@ void DressingScene::update() {
 }
 
 void DressingScene::draw(sf::RenderWindow& window) {
-    window.clear(sf::Color::Black);
+    clearUnder(window, textures.at("background"));
     drawPicture(window, textures.at("background"));
     for (ClothesSelector& selector : clothes) {
         selector.draw(window);

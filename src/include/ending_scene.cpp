@@ -17,7 +17,7 @@ void EndingScene::setEnding(bool good_ending) {
 void EndingScene::update() {}
 
 void EndingScene::draw(sf::RenderWindow& window) {
-    window.clear(sf::Color::Black);
+    clearUnder(window, texBackground);
     drawPicture(window, texBackground);
     window.display();
 }

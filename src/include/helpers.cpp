@@ -204,6 +204,19 @@ sf::View cutTo(sf::View view, const sf::IntRect& pixels, const sf::RenderTarget&
 }
 } // namespace
 
+void clearUnder(sf::RenderTarget& target, const Picture& background) {
+    const sf::View& view = target.getView();
+    const sf::View& whole_target = target.getDefaultView();
+    const bool covers = background.opaque && view.getCenter() == whole_target.getCenter() &&
+                        view.getSize() == whole_target.getSize() &&
+                        view.getRotation() == whole_target.getRotation() &&
+                        view.getViewport() == sf::FloatRect({0.f, 0.f}, {1.f, 1.f}) &&
+                        sf::Vector2f(background.size) == view.getSize();
+    if (!covers) {
+        target.clear(sf::Color::Black);
+    }
+}
+
 void drawPicture(sf::RenderTarget& target, const Picture& picture, sf::RenderStates states) {
     if (picture.box.size.x <= 0 || picture.box.size.y <= 0) {
         return;

@@ -75,6 +75,10 @@ Picture loadPicture(const std::filesystem::path& file, bool whole = false);
 // The same file's picture for everyone who shows it while any of them still does.
 std::shared_ptr<const Picture> sharedPicture(const std::filesystem::path& file, bool whole = false);
 
+// Clears the target to black, unless `background` is about to cover every pixel of it
+// with solid ones: then the clear could never show.
+void clearUnder(sf::RenderTarget& target, const Picture& background);
+
 // Draws the picture as its whole canvas would be drawn with `states`. A fully solid one is
 // drawn without blending: over solid pixels blending gives the source colour anyway.
 void drawPicture(sf::RenderTarget& target, const Picture& picture,

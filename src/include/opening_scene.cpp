@@ -27,7 +27,7 @@ void OpeningScene::update() {
 }
 
 void OpeningScene::draw(sf::RenderWindow& window) {
-    window.clear(sf::Color::Black);
+    clearUnder(window, texBackground);
     drawPicture(window, texBackground);
     phone.draw(window);
     for (Button& button : buttons) {
