@@ -10,9 +10,10 @@ Button::Button(callback_type callback, sf::Texture tex, std::optional<sf::IntRec
       rect(rect.value_or(sf::IntRect({0, 0}, sf::Vector2i(tex.getSize())))), state(NORMAL) {
     // Keep only the visible box of the picture, on the card and in main memory alike.
     const sf::Image canvas = tex.copyToImage();
-    box = visibleBounds(canvas);
+    Picture picture = cropPicture(canvas);
+    box = picture.box;
+    this->tex = std::move(picture.texture);
     if (box.size.x > 0) {
-        this->tex = sf::Texture(canvas, false, box);
         img = sf::Image(sf::Vector2u(box.size));
         (void)img.copy(canvas, {0, 0}, box);
     }

@@ -72,14 +72,16 @@ sf::Event mappedThroughView(sf::Event event, const sf::RenderWindow& window) {
     return event;
 }
 
-sf::IntRect visibleBounds(const sf::Image& image) {
-    const sf::Vector2u size = image.getSize();
+sf::IntRect visibleBounds(const sf::Image& image, std::optional<sf::IntRect> area) {
+    const sf::IntRect scan = area.value_or(sf::IntRect({0, 0}, sf::Vector2i(image.getSize())));
     const std::uint8_t* pixels = image.getPixelsPtr();
-    unsigned left = size.x, top = size.y, right = 0, bottom = 0;
-    for (unsigned y = 0; y < size.y; ++y) {
-        const std::uint8_t* row = pixels + std::size_t{4} * size.x * y;
-        for (unsigned x = 0; x < size.x; ++x) {
-            if (row[4 * x + 3] != 0) {
+    const std::size_t width = image.getSize().x;
+    int left = scan.position.x + scan.size.x, top = scan.position.y + scan.size.y;
+    int right = 0, bottom = 0;
+    for (int y = scan.position.y; y < scan.position.y + scan.size.y; ++y) {
+        const std::uint8_t* row = pixels + 4 * width * static_cast<std::size_t>(y);
+        for (int x = scan.position.x; x < scan.position.x + scan.size.x; ++x) {
+            if (row[4 * static_cast<std::size_t>(x) + 3] != 0) {
                 left = std::min(left, x);
                 right = std::max(right, x + 1);
                 top = std::min(top, y);
@@ -90,8 +92,7 @@ sf::IntRect visibleBounds(const sf::Image& image) {
     if (right <= left) {
         return {};
     }
-    return sf::IntRect({static_cast<int>(left), static_cast<int>(top)},
-                       {static_cast<int>(right - left), static_cast<int>(bottom - top)});
+    return sf::IntRect({left, top}, {right - left, bottom - top});
 }
 
 namespace {
@@ -107,13 +108,7 @@ std::vector<sf::IntRect> visibleSquares(const sf::Image& canvas) {
         for (int left = 0; left < size.x; left += canvas_square) {
             const sf::IntRect square({left, top}, {std::min(canvas_square, size.x - left),
                                                    std::min(canvas_square, size.y - top)});
-            bool visible = false;
-            for (int y = square.position.y; y < top + square.size.y && !visible; ++y) {
-                for (int x = square.position.x; x < left + square.size.x && !visible; ++x) {
-                    visible = canvas.getPixel(sf::Vector2u(sf::Vector2i(x, y))).a != 0;
-                }
-            }
-            if (visible) {
+            if (visibleBounds(canvas, square).size.x > 0) {
                 squares.push_back(square);
             }
         }

@@ -65,9 +65,9 @@ struct Picture {
     std::vector<sf::IntRect> squares;
 };
 
-// The smallest rectangle holding every pixel of `image` that is not fully transparent;
-// empty when there is none.
-sf::IntRect visibleBounds(const sf::Image& image);
+// The smallest rectangle holding every pixel of `image` (or of `area` of it) that is not
+// fully transparent; empty when there is none.
+sf::IntRect visibleBounds(const sf::Image& image, std::optional<sf::IntRect> area = std::nullopt);
 
 Picture cropPicture(const sf::Image& canvas, bool whole = false);
 // Loads a picture file; a missing or broken file raises the library's loading error.
