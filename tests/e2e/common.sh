@@ -143,8 +143,11 @@ close_game() {
         [[ $seen == "focus on $window" ]]
     }
     until_ok 10 "the focus on the game's window" focused
-    # With the window focused, xdotool types through XTEST, so the manager sees real keys.
-    xdotool key --window "$window" alt+F4
+    # Typed through XTEST to whatever has the focus, so the manager sees real keys. Not
+    # "key --window": xdotool then asks for the focus before each key, and once the manager
+    # has closed the window on F4's press it sends the releases to the gone window and
+    # dies with BadWindow.
+    xdotool key alt+F4
 }
 
 # What the dressing scene draws over its background at the start: left out when matching
