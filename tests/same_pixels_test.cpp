@@ -136,6 +136,13 @@ public:
         send(test::press(at));
         send(test::release(at));
     }
+    // Pressed at `from`, moved to `to`, held there for `held` compared frames, let go.
+    void drag(sf::Vector2i from, sf::Vector2i to, int held, const std::string& what) {
+        send(test::press(from));
+        send(test::move(to));
+        frames(held, what);
+        send(test::release(to));
+    }
 
     // One frame of both; true when they show the same pixels.
     bool frame(const std::string& what) {
@@ -253,15 +260,9 @@ TEST(SamePixels, OpeningSwingFeedAndButton) {
     run.frames(25, "the thumb springing back while dragging");
     run.send(test::release({1003, 300}));
     // Past the end of the feed, where white shows below the last post, and back.
-    run.send(test::press({1000, 950}));
-    run.send(test::move({1000, 100}));
-    run.frames(2, "the feed dragged past its end");
-    run.send(test::release({1000, 100}));
+    run.drag({1000, 950}, {1000, 100}, 2, "the feed dragged past its end");
     run.frames(10, "the feed settling back to its end");
-    run.send(test::press({1000, 200}));
-    run.send(test::move({1000, 950}));
-    run.frames(2, "the feed dragged down past its top");
-    run.send(test::release({1000, 950}));
+    run.drag({1000, 200}, {1000, 950}, 2, "the feed dragged down past its top");
     run.frames(12, "the feed settling back");
 
     // The get-dressed button hovered, pressed, and left.
@@ -321,10 +322,7 @@ TEST(SamePixels, WardrobeGarmentsButtonsAndPhone) {
     // The phone taken out (every frame of the slide), dragged, and put away again.
     run.click({1580, 725});
     run.frames(45, "the phone sliding out");
-    run.send(test::press({1000, 800}));
-    run.send(test::move({1000, 420}));
-    run.frames(4, "the phone's feed dragged");
-    run.send(test::release({1000, 420}));
+    run.drag({1000, 800}, {1000, 420}, 4, "the phone's feed dragged");
     run.click({5, 540}); // outside the screen, and clear of every button
     run.frames(42, "the phone sliding back");
 }
