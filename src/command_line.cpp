@@ -1,9 +1,8 @@
 #include "command_line.hpp"
 
+#include "platform/platform.hpp"
 #include "version.hpp"
 
-#include <X11/Xlib.h>
-#include <cstdlib>
 #include <iostream>
 #include <string_view>
 
@@ -19,23 +18,6 @@ Options:
   --help     show this help and exit
   --version  show the version and exit
 )";
-
-// The window library aborts the process when it cannot reach the X server, so ask
-// first. The connection is closed again at once: the window opens its own.
-bool xDisplayAnswers() {
-    const char* name = std::getenv("DISPLAY");
-    if (name == nullptr || *name == '\0') {
-        std::cerr << "fitcheck: no X display: DISPLAY is not set\n";
-        return false;
-    }
-    Display* display = XOpenDisplay(name);
-    if (display == nullptr) {
-        std::cerr << "fitcheck: cannot open the X display \"" << name << "\"\n";
-        return false;
-    }
-    XCloseDisplay(display);
-    return true;
-}
 
 } // namespace
 
@@ -56,7 +38,7 @@ std::optional<int> handleCommandLine(std::span<char* const> arguments) {
         std::cerr << "fitcheck: unknown argument \"" << odd << "\" (try 'fitcheck --help')\n";
         return 2;
     }
-    if (!xDisplayAnswers()) {
+    if (!platform::displayAnswers()) {
         return 1;
     }
     return std::nullopt;

@@ -37,8 +37,20 @@ bool Game::handleEvent(const sf::Event& event) {
 }
 
 void Game::frame() {
+    update();
+    draw();
+}
+
+void Game::update() {
     currentScene->update();
+}
+
+void Game::draw() {
     currentScene->draw(window);
+}
+
+bool Game::moving() const {
+    return currentScene->moving();
 }
 
 Scene* Game::current() const {

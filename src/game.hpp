@@ -21,6 +21,11 @@ public:
     bool handleEvent(const sf::Event& event);
     // Advances and draws the current scene once.
     void frame();
+    // The two halves of a frame, for a loop that paces them itself.
+    void update();
+    void draw();
+    // Whether the current scene has something moving, that further updates would change.
+    bool moving() const;
 
     Scene* current() const;
     Scene* scene(std::size_t index) const;

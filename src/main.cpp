@@ -1,5 +1,8 @@
 #include "command_line.hpp"
+#include "frame_loop.hpp"
 #include "game.hpp"
+#include "platform/platform.hpp"
+#include "window_fit.hpp"
 
 #include <SFML/Graphics.hpp>
 #include <cpplocate/cpplocate.h>
@@ -17,24 +20,21 @@ int main(int argc, char* argv[]) {
         const std::string path = cpplocate::getModulePath();
         std::filesystem::current_path(path);
 
-        sf::RenderWindow window(sf::VideoMode({1920, 1080}, 32), "SFML works!", sf::Style::Default,
+        // At its usual size and place where the screen has room for it, else as large as
+        // the screen allows, centred; the scene is fitted into whatever size it gets.
+        const WindowPlace place = fitWindow(platform::workArea(), platform::frameExtents());
+        sf::RenderWindow window(sf::VideoMode(place.size, 32), "SFML works!", sf::Style::Default,
                                 sf::State::Windowed);
-        window.setPosition({500, 200});
+        window.setPosition(place.position);
+        window.setVerticalSyncEnabled(true);
+        window.setView(sceneView(window.getSize()));
+        platform::WindowLink link(window);
 
         Game game(window);
-        while (window.isOpen()) {
-            while (const std::optional event = window.pollEvent()) {
-                if (!game.handleEvent(*event)) {
-                    window.close();
-                    return 0;
-                }
-            }
-            game.frame();
-        }
+        return runFrameLoop(window, game, link);
     } catch (const std::exception& error) {
         // A missing or broken picture or tune: SFML has said which file; add what failed.
         std::cerr << error.what() << '\n';
         return 1;
     }
-    return 0;
 }

@@ -84,3 +84,7 @@ void DressingScene::gainFocus() {
 }
 
 void DressingScene::setEnding(bool) {}
+
+bool DressingScene::moving() const {
+    return phone.moving();
+}

@@ -33,3 +33,7 @@ void EndingScene::gainFocus() {
 }
 
 void EndingScene::setCallbacks() {}
+
+bool EndingScene::moving() const {
+    return false;
+}

@@ -48,6 +48,10 @@ float TargetedValue::getTarget() const {
     return target;
 }
 
+bool TargetedValue::moving() const {
+    return value != target || callback_opt.has_value();
+}
+
 void TargetedValue::setCallback(callback_type callback) {
     callback_opt = std::move(callback);
 }

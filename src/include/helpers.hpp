@@ -29,6 +29,8 @@ public:
     void setTimer(float time);
     float getValue() const;
     float getTarget() const;
+    // Whether an update would change anything: still on its way, or a callback pending.
+    bool moving() const;
     void setCallback(callback_type callback);
 
 private:

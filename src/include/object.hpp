@@ -104,6 +104,8 @@ public:
     ~Phone() override;
 
     void setCallbacks();
+    // Whether any of its values is still on its way: then it must go on being updated.
+    bool moving() const;
 
     enum ThumbState { SCROLLING = 0, RESET_DOWN = 1, RESET_UP = 2 };
     enum PhoneState { LOCKED = 0, UNLOCKED = 1 };

@@ -54,3 +54,7 @@ void OpeningScene::gainFocus() {
 }
 
 void OpeningScene::setEnding(bool) {}
+
+bool OpeningScene::moving() const {
+    return phone.moving();
+}

@@ -75,6 +75,11 @@ void Phone::update() {
     scroll_position.update();
 }
 
+bool Phone::moving() const {
+    return thumb_angle.moving() || phone_rotation.moving() || phone_translation_x.moving() ||
+           phone_translation_y.moving() || phone_scale.moving() || scroll_position.moving();
+}
+
 void Phone::steerThumb(float difference) {
     const float curr_thumb_y = -std::cos(thumb_angle.getValue()) * thumb_length;
     const float target_thumb_y = curr_thumb_y + difference;
@@ -159,8 +164,15 @@ void Phone::draw(sf::RenderWindow& window) {
     sf::View phone_screen_viewport(
             sf::FloatRect({0.f, scroll_position.getValue()}, phone_screen.size));
     const sf::View last_view = window.getView();
-    phone_screen_viewport.setViewport(sf::FloatRect(phone_screen.position / last_view.getSize(),
-                                                    phone_screen.size / last_view.getSize()));
+    // The phone's screen as a part of the scene's view, placed inside that view's own
+    // viewport: the scene may fill only part of the window, between black bars.
+    const sf::FloatRect scene_viewport = last_view.getViewport();
+    const sf::Vector2f screen_position = phone_screen.position / last_view.getSize();
+    const sf::Vector2f screen_size = phone_screen.size / last_view.getSize();
+    phone_screen_viewport.setViewport(sf::FloatRect(
+            {scene_viewport.position.x + screen_position.x * scene_viewport.size.x,
+             scene_viewport.position.y + screen_position.y * scene_viewport.size.y},
+            {screen_size.x * scene_viewport.size.x, screen_size.y * scene_viewport.size.y}));
     window.setView(phone_screen_viewport);
 
     if (phone_state == UNLOCKED) {

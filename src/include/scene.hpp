@@ -25,6 +25,8 @@ public:
     virtual void setCallbacks() = 0;
     virtual ~Scene() = 0;
     virtual void setEnding(bool good_ending) = 0;
+    // Whether anything on it is still moving, so that the game must go on updating it.
+    virtual bool moving() const = 0;
 
     // Asks the game for the next scene; the argument carries the outcome.
     std::function<void(int)> callback;
@@ -42,6 +44,7 @@ public:
     void setCallbacks() override;
     ~OpeningScene() override;
     void setEnding(bool good_ending) override;
+    bool moving() const override;
 
 private:
     sf::RenderWindow* window; // to map the pointer for the buttons
@@ -63,6 +66,7 @@ public:
     void setCallbacks() override;
     ~DressingScene() override;
     void setEnding(bool good_ending) override;
+    bool moving() const override;
 
 private:
     sf::RenderWindow* window; // to map the pointer for the buttons
@@ -85,6 +89,7 @@ public:
     void setCallbacks() override;
     ~EndingScene() override;
     void setEnding(bool good_ending) override;
+    bool moving() const override;
 
 private:
     Picture texBackground;

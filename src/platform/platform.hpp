@@ -1,0 +1,51 @@
+#pragma once
+
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Window/WindowBase.hpp>
+#include <memory>
+
+// What the game needs from the desktop it runs on, with one implementation per platform
+// (platform_x11.cpp, platform_windows.cpp). The scenes never see any of it.
+namespace platform {
+
+// Whether the game can open a window at all. When it cannot, says why in one line on
+// standard error and returns false (the window library would abort instead).
+bool displayAnswers();
+
+// The room for windows on the primary monitor, in desktop pixels: the desktop's work area
+// (without panels and docks) cut to that monitor, else the whole screen.
+sf::IntRect workArea();
+
+// The frame a window manager draws around a window with a title bar and a resizable
+// border, in pixels on each side. Asked before the window exists; zero when unknown.
+struct FrameExtents {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+FrameExtents frameExtents();
+
+// The platform's side of one open window: it learns when a part of the window was
+// uncovered, and switches it to borderless fullscreen on the monitor it stands on.
+class WindowLink {
+public:
+    explicit WindowLink(const sf::WindowBase& window);
+    ~WindowLink();
+    WindowLink(const WindowLink&) = delete;
+    WindowLink& operator=(const WindowLink&) = delete;
+
+    // True once for every time since the last call that a part of the window was
+    // uncovered and must be drawn again.
+    bool takeExposed();
+    // Fullscreen at the desktop's own resolution (no mode switch); leaving it gives back
+    // the window's place and size as they were.
+    void setFullscreen(bool on);
+    bool isFullscreen() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
+
+} // namespace platform

@@ -1,0 +1,316 @@
+// The desktop as an X11 server and its window manager describe it (EWMH, XRandR).
+#include "platform/platform.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <poll.h>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+struct CloseDisplay {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+using Connection = std::unique_ptr<Display, CloseDisplay>;
+
+Connection connect() {
+    return Connection(XOpenDisplay(nullptr));
+}
+
+// A property of 32-bit items (CARDINAL, ATOM, WINDOW), which Xlib hands over as longs.
+std::vector<long> longProperty(Display* display, Window window, const char* name, Atom type) {
+    Atom actual_type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    const Atom property = XInternAtom(display, name, False);
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actual_type, &format,
+                           &count, &left, &data) == Success &&
+        data != nullptr) {
+        if (actual_type == type && format == 32) {
+            const auto* items = reinterpret_cast<const long*>(data);
+            values.assign(items, items + count);
+        }
+        XFree(data);
+    }
+    return values;
+}
+
+// Whether an EWMH window manager runs and says it handles `name`.
+bool managerSupports(Display* display, const char* name) {
+    const Window root = DefaultRootWindow(display);
+    const auto check = longProperty(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (check.empty()) {
+        return false;
+    }
+    const auto supported = longProperty(display, root, "_NET_SUPPORTED", XA_ATOM);
+    const auto atom = static_cast<long>(XInternAtom(display, name, False));
+    return std::find(supported.begin(), supported.end(), atom) != supported.end();
+}
+
+// The monitors' rectangles, the primary one first; empty without XRandR.
+std::vector<sf::IntRect> monitors(Display* display) {
+    int event_base = 0, error_base = 0;
+    if (!XRRQueryExtension(display, &event_base, &error_base)) {
+        return {};
+    }
+    const Window root = DefaultRootWindow(display);
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
+    if (resources == nullptr) {
+        return {};
+    }
+    const RROutput primary = XRRGetOutputPrimary(display, root);
+    std::vector<sf::IntRect> found;
+    for (int i = 0; i < resources->noutput; ++i) {
+        XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[i]);
+        if (output == nullptr) {
+            continue;
+        }
+        if (output->connection == RR_Connected && output->crtc != None) {
+            if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, output->crtc)) {
+                const sf::IntRect rect({crtc->x, crtc->y}, {static_cast<int>(crtc->width),
+                                                            static_cast<int>(crtc->height)});
+                if (rect.size.x > 0 && rect.size.y > 0) {
+                    if (resources->outputs[i] == primary) {
+                        found.insert(found.begin(), rect);
+                    } else {
+                        found.push_back(rect);
+                    }
+                }
+                XRRFreeCrtcInfo(crtc);
+            }
+        }
+        XRRFreeOutputInfo(output);
+    }
+    XRRFreeScreenResources(resources);
+    return found;
+}
+
+sf::IntRect wholeScreen(Display* display) {
+    const int screen = DefaultScreen(display);
+    return {{0, 0}, {DisplayWidth(display, screen), DisplayHeight(display, screen)}};
+}
+
+// Waits up to `limit` for an event of the connection that `wanted` accepts.
+template <typename Wanted>
+bool waitForEvent(Display* display, std::chrono::milliseconds limit, Wanted wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (true) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (wanted(event)) {
+                return true;
+            }
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left.count()));
+    }
+}
+
+void sendStateChange(Display* display, Window window, bool add, Atom state) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = add ? 1 : 0;
+    event.xclient.data.l[1] = static_cast<long>(state);
+    event.xclient.data.l[3] = 1; // asked for by the application itself
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+} // namespace
+
+bool displayAnswers() {
+    // The window library aborts the process when it cannot reach the X server, so ask
+    // first. The connection is closed again at once: the window opens its own.
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0') {
+        std::cerr << "fitcheck: no X display: DISPLAY is not set\n";
+        return false;
+    }
+    if (!connect()) {
+        std::cerr << "fitcheck: cannot open the X display \"" << name << "\"\n";
+        return false;
+    }
+    return true;
+}
+
+sf::IntRect workArea() {
+    const Connection display = connect();
+    if (!display) {
+        return {{0, 0}, {0, 0}};
+    }
+    const std::vector<sf::IntRect> found = monitors(display.get());
+    const sf::IntRect monitor = found.empty() ? wholeScreen(display.get()) : found.front();
+
+    // The work area of the current desktop spans every monitor; keep the primary's part.
+    const Window root = DefaultRootWindow(display.get());
+    const auto areas = longProperty(display.get(), root, "_NET_WORKAREA", XA_CARDINAL);
+    const auto current = longProperty(display.get(), root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+    const std::size_t desktop = current.empty() ? 0 : static_cast<std::size_t>(current.front());
+    if (areas.size() < 4 * (desktop + 1)) {
+        return monitor;
+    }
+    const long* area = &areas[4 * desktop];
+    const sf::IntRect work({static_cast<int>(area[0]), static_cast<int>(area[1])},
+                           {static_cast<int>(area[2]), static_cast<int>(area[3])});
+    return work.findIntersection(monitor).value_or(monitor);
+}
+
+FrameExtents frameExtents() {
+    const Connection display = connect();
+    if (!display || !managerSupports(display.get(), "_NET_REQUEST_FRAME_EXTENTS")) {
+        return {};
+    }
+    // Ask the manager what it would put around a window like the game's, before the game's
+    // exists, on a window of our own that is never shown.
+    Display* const x = display.get();
+    const Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 640, 360, 0, 0, 0);
+    XSelectInput(x, probe, PropertyChangeMask);
+    const Atom extents_atom = XInternAtom(x, "_NET_FRAME_EXTENTS", False);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = XInternAtom(x, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+    XFlush(x);
+    waitForEvent(x, std::chrono::milliseconds(500), [&](const XEvent& event) {
+        return event.type == PropertyNotify && event.xproperty.atom == extents_atom;
+    });
+    const auto extents = longProperty(x, probe, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    XDestroyWindow(x, probe);
+    if (extents.size() < 4) {
+        return {};
+    }
+    return {static_cast<int>(extents[0]), static_cast<int>(extents[2]),
+            static_cast<int>(extents[1]), static_cast<int>(extents[3])};
+}
+
+// A second connection of the game's own beside the window library's: it hears about the
+// window being uncovered and the manager's fullscreen state, which the library keeps to
+// itself.
+struct WindowLink::State {
+    Connection display;
+    Window window = None;
+    Atom wm_state = None;
+    Atom fullscreen_atom = None;
+    bool managed = false; // a window manager does fullscreen for us
+    bool exposed = false;
+    bool fullscreen = false;
+    // Without a window manager: where the window stood before it went fullscreen.
+    sf::IntRect windowed;
+
+    void pump() {
+        if (!display) {
+            return;
+        }
+        while (XPending(display.get()) > 0) {
+            XEvent event;
+            XNextEvent(display.get(), &event);
+            if (event.type == Expose) {
+                exposed = true;
+            } else if (event.type == PropertyNotify && event.xproperty.atom == wm_state) {
+                const auto states = longProperty(display.get(), window, "_NET_WM_STATE", XA_ATOM);
+                fullscreen = std::find(states.begin(), states.end(),
+                                       static_cast<long>(fullscreen_atom)) != states.end();
+            }
+        }
+    }
+
+    // Without a window manager the window itself covers the monitor it mostly stands on.
+    void coverMonitor() {
+        Display* const x = display.get();
+        XWindowAttributes attributes;
+        Window child = None;
+        int left = 0, top = 0;
+        XGetWindowAttributes(x, window, &attributes);
+        XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+        windowed = {{left, top}, {attributes.width, attributes.height}};
+        const sf::Vector2i centre = windowed.position + windowed.size / 2;
+        std::vector<sf::IntRect> found = monitors(x);
+        sf::IntRect target = found.empty() ? wholeScreen(x) : found.front();
+        for (const sf::IntRect& monitor : found) {
+            if (monitor.contains(centre)) {
+                target = monitor;
+            }
+        }
+        XMoveResizeWindow(x, window, target.position.x, target.position.y,
+                          static_cast<unsigned>(target.size.x),
+                          static_cast<unsigned>(target.size.y));
+        XRaiseWindow(x, window);
+        XFlush(x);
+    }
+
+    void restoreWindowed() {
+        XMoveResizeWindow(display.get(), window, windowed.position.x, windowed.position.y,
+                          static_cast<unsigned>(std::max(1, windowed.size.x)),
+                          static_cast<unsigned>(std::max(1, windowed.size.y)));
+        XFlush(display.get());
+    }
+};
+
+WindowLink::WindowLink(const sf::WindowBase& window) : state(std::make_unique<State>()) {
+    state->display = connect();
+    state->window = static_cast<Window>(window.getNativeHandle());
+    if (!state->display) {
+        return;
+    }
+    Display* const x = state->display.get();
+    state->wm_state = XInternAtom(x, "_NET_WM_STATE", False);
+    state->fullscreen_atom = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
+    state->managed = managerSupports(x, "_NET_WM_STATE_FULLSCREEN");
+    XSelectInput(x, state->window, ExposureMask | PropertyChangeMask);
+    XFlush(x);
+}
+
+WindowLink::~WindowLink() = default;
+
+bool WindowLink::takeExposed() {
+    state->pump();
+    return std::exchange(state->exposed, false);
+}
+
+void WindowLink::setFullscreen(bool on) {
+    state->pump();
+    if (!state->display || on == state->fullscreen) {
+        return;
+    }
+    state->fullscreen = on;
+    if (state->managed) {
+        sendStateChange(state->display.get(), state->window, on, state->fullscreen_atom);
+    } else if (on) {
+        state->coverMonitor();
+    } else {
+        state->restoreWindowed();
+    }
+}
+
+bool WindowLink::isFullscreen() const {
+    state->pump();
+    return state->fullscreen;
+}
+
+} // namespace platform
