@@ -17,7 +17,10 @@ WindowPlace fitWindow(const sf::IntRect& work_area, const platform::FrameExtents
             std::min(static_cast<double>(room.x) / scene.x, static_cast<double>(room.y) / scene.y);
     const sf::Vector2i size(std::max(1, static_cast<int>(std::floor(scene.x * scale))),
                             std::max(1, static_cast<int>(std::floor(scene.y * scale))));
-    const sf::Vector2i position = work_area.position + (work_area.size - size - border) / 2;
+    // Centred; on a work area too small even for the frame, the title bar stays on it.
+    const sf::Vector2i centred = work_area.position + (work_area.size - size - border) / 2;
+    const sf::Vector2i position(std::max(work_area.position.x, centred.x),
+                                std::max(work_area.position.y, centred.y));
     return {sf::Vector2u(size), position};
 }
 
