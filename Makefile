@@ -8,6 +8,7 @@
 #   make build      configure and build into build/
 #   make deb        build the Debian package build/fitcheck_<version>_<arch>.deb, lint it
 #   make release    build, then pack the player release into build/release/
+#   make windows    cross-build the Windows release zip into build/release/ (docs/windows.md)
 #   make install    install the game under PREFIX (default ~/.local)
 #   make uninstall  remove what the last make install put there
 #   make format     clang-format the C++ sources
@@ -24,7 +25,7 @@ XVFB_SCREEN := 2560x1440x24
 # moment, and tests come and go one after another.
 XVFB_ARGS := -screen 0 $(XVFB_SCREEN) -noreset
 
-.PHONY: all setup build release play test bench screenshots install uninstall format clean distclean
+.PHONY: all setup build release windows play test bench screenshots install uninstall format clean distclean
 
 all: build
 
@@ -51,17 +52,27 @@ play: build
 release: build
 	@$(IN_ROOT) scripts/make-release $(BUILD_DIR)
 
+# The Windows release: fitcheck-<version>-windows-x86_64.zip, cross-built with the build root's
+# MinGW-w64 against SFML built from its sources once (about 7 minutes, kept under .buildroot/).
+# The sources come from ../shared/vendor (or FITCHECK_VENDOR) when there, else the network.
+windows: setup
+	@$(IN_ROOT) --net scripts/make-windows $(BUILD_DIR)
+
 # CTest checks the release too; then the host plays it on plain Debian 11 and 12 roots
 # under .buildroot/ (tests/release/old_distros.sh; OLD_DISTROS=0 skips that).
 # Then again under AddressSanitizer, LeakSanitizer and UBSan (build-asan/): the unit tests
 # and the playthrough. SANITIZE=0 skips that second part.
 SANITIZE ?= 1
 OLD_DISTROS ?= 1
+# Last, the Windows release played under Wine (tests/windows/windows_test.sh; WINDOWS_TEST=0
+# skips it; it skips itself with one line when the sources or Wine cannot be had).
+WINDOWS_TEST ?= 1
 test: build release
 	@$(IN_ROOT) xvfb-run -a -s "$(XVFB_ARGS)" ctest --test-dir $(BUILD_DIR) --output-on-failure
 	@if [ "$(OLD_DISTROS)" != 0 ]; then tests/release/old_distros.sh $(BUILD_DIR); fi
 	@if [ "$(SANITIZE)" != 0 ]; then $(IN_ROOT) xvfb-run -a -s "$(XVFB_ARGS)" tests/sanitize.sh; fi
 	@if [ "$(DEB_TEST)" != 0 ]; then $(MAKE) --no-print-directory deb && tests/deb/deb_test.sh $(BUILD_DIR); fi
+	@if [ "$(WINDOWS_TEST)" != 0 ]; then tests/windows/windows_test.sh $(BUILD_DIR); fi
 
 # Report in $(BUILD_DIR)/bench/report.md; docs/benchmark.md keeps the figures of a run.
 BENCH_ARGS ?= --rounds 6 --frames 30 --callgrind-frames 2

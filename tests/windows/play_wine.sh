@@ -1,0 +1,209 @@
+#!/usr/bin/env bash
+# Runs inside a plain Debian 13 root with Wine, an X server and the test tools (no SFML, no
+# compiler): unpacks the Windows release zip into a folder whose path holds spaces, makes a
+# Wine prefix of its own, and under Wine on its own Xvfb:
+#   - fitcheck.exe --version prints the version, an unknown argument gets status 2;
+#   - the game opens its window where it should stand, with its icon, is played to the
+#     good ending by real clicks checked by pixel, and a window manager's close request
+#     ends it with status 0;
+#   - under openbox, played to the bad ending and closed with Alt+F4, status 0;
+#   - a missing and a corrupt picture end it with a non-zero status, naming the file on
+#     standard error.
+#
+#   play_wine.sh ZIP LINUX_TARBALL XTOOL SCRATCH
+# XTOOL is the build's X helper; it links SFML, so it runs on the Linux release's own loader
+# and libraries (LINUX_TARBALL), as this root has no SFML.
+set -euo pipefail
+
+[[ $# == 4 ]] || { echo "usage: play_wine.sh ZIP LINUX_TARBALL XTOOL SCRATCH" >&2; exit 2; }
+zip=$1 tarball=$2 xtool=$3 scratch=$4
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd -P)
+say() { printf -- "--- [%3d s] %s\n" "$SECONDS" "$*"; }
+die() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+[[ -f $zip ]] || die "no Windows release zip at $zip"
+[[ -f $tarball ]] || die "no Linux release tarball at $tarball"
+[[ -x $xtool ]] || die "no X helper at $xtool"
+command -v wine >/dev/null || die "wine is not installed in this root"
+say "on $(. /etc/os-release && echo "$PRETTY_NAME"), $(wine --version 2>/dev/null)"
+
+# --- the folder -------------------------------------------------------------------------
+games="/tmp/Fit Check games"
+mkdir -p "$games" /tmp/linux "$scratch"
+unzip -q "$zip" -d "$games"
+folders=("$games"/fitcheck-*)
+[[ ${#folders[@]} == 1 && -f ${folders[0]}/fitcheck.exe ]] ||
+    die "the zip does not unpack into one folder with fitcheck.exe at its top"
+top=${folders[0]}
+version=${top##*/fitcheck-}
+
+tar -xzf "$tarball" -C /tmp/linux
+linux=(/tmp/linux/fitcheck-*)
+printf '#!/bin/sh\nexec "%s" --library-path "%s" "%s" "$@"\n' "${linux[0]}"/bin/*/fitcheck \
+    "${linux[0]}/lib" "$xtool" >/tmp/xtool
+printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$top/fitcheck.exe" >/tmp/fitcheck-wine
+chmod 755 /tmp/xtool /tmp/fitcheck-wine
+
+# --- X and Wine -------------------------------------------------------------------------
+helpers=()
+wine_home=$(mktemp -d /tmp/wine.XXXXXX)
+stop_all() {
+    local p
+    wineserver -k 2>/dev/null || true
+    for p in "${helpers[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${helpers[@]}"; do wait "$p" 2>/dev/null || true; done
+    rm -rf "$wine_home"
+}
+trap stop_all EXIT
+
+# Each run has its own network namespace and /tmp, so display :1 is ours alone.
+export DISPLAY=:1
+Xvfb :1 -screen 0 2560x1440x24 -noreset -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+helpers+=($!)
+deadline=$((SECONDS + 30))
+until xdotool getmouselocation >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || die "Xvfb did not answer within 30 s ($(tr '\n' ' ' <"$scratch/xvfb.log"))"
+    sleep 0.2
+done
+say "Xvfb 2560x1440 on $DISPLAY"
+
+# No Mono or Gecko: the game needs neither, and Wine would offer to download them.
+export WINEPREFIX=$wine_home/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot -i >"$scratch/wineboot.log" 2>&1 || die "wineboot failed ($(tail -n 3 "$scratch/wineboot.log" | tr '\n' ' '))"
+wineserver -w
+say "Wine prefix made in $WINEPREFIX"
+
+# --- the command line -------------------------------------------------------------------
+status=0
+out=$(wine "$top/fitcheck.exe" --version 2>"$scratch/version.err") || status=$?
+((status == 0)) || die "fitcheck.exe --version exited with status $status ($(cat "$scratch/version.err"))"
+out=${out%$'\r'} # Windows ends a line with CR LF
+[[ $out == "fitcheck $version" ]] || die "fitcheck.exe --version printed '$out', not 'fitcheck $version'"
+say "--version: $out"
+status=0
+wine "$top/fitcheck.exe" --no-such-option >/dev/null 2>"$scratch/odd.err" || status=$?
+((status == 2)) || die "an unknown argument gave status $status, not 2"
+grep -q -- '--no-such-option' "$scratch/odd.err" || die "an unknown argument was not named on standard error ($(cat "$scratch/odd.err"))"
+say "an unknown argument: status 2, '$(grep -m 1 -- '--no-such-option' "$scratch/odd.err")'"
+
+# --- broken pictures --------------------------------------------------------------------
+# broken KIND: a copy of the folder with the opening's background missing or corrupt.
+broken() {
+    local copy="$games/broken $1" picture=assets/img/Scene1_UI_BGR.png code=0
+    rm -rf "$copy"
+    cp -r "$top" "$copy"
+    if [[ $1 == missing ]]; then
+        rm "$copy/$picture"
+    else
+        head -c 3000 /dev/urandom >"$copy/$picture"
+    fi
+    timeout 120 wine "$copy/fitcheck.exe" >"$scratch/broken-$1.out" 2>"$scratch/broken-$1.err" || code=$?
+    ((code != 0 && code != 124)) || die "with a $1 picture the game exited with status $code"
+    grep -q 'Scene1_UI_BGR\.png' "$scratch/broken-$1.err" ||
+        die "with a $1 picture, standard error does not name the file: $(head -c 400 "$scratch/broken-$1.err")"
+    say "a $1 picture: status $code, named on standard error"
+    rm -rf "$copy"
+}
+broken missing
+broken corrupt
+
+# --- playing ----------------------------------------------------------------------------
+# tests/e2e/common.sh: waits, screenshots, comparisons and clicks on the game's window.
+export FITCHECK_BIN=/tmp/fitcheck-wine XTOOL=/tmp/xtool FITCHECK_ASSETS=$top/assets
+export E2E_SCRATCH=$scratch/e2e E2E_START_DIR=/
+source "$here/../e2e/common.sh"
+trap 'on_exit; stop_all' EXIT
+
+# Where the drawing area stands: Windows places the window's outer frame at (500, 200), so
+# without a window manager the drawing area stands a few pixels right of and below it.
+in_place() {
+    local info
+    info=$(xwininfo -id "$window" 2>/dev/null) || return 1
+    win_x=$(awk '/Absolute upper-left X:/ { print $NF }' <<<"$info")
+    win_y=$(awk '/Absolute upper-left Y:/ { print $NF }' <<<"$info")
+    local w h
+    w=$(awk '/^ +Width:/ { print $NF }' <<<"$info")
+    h=$(awk '/^ +Height:/ { print $NF }' <<<"$info")
+    seen="${w}x$h at ($win_x, $win_y)"
+    [[ $w == 1920 && $h == 1080 ]] && ((win_x > 500 && win_x <= 520 && win_y > 200 && win_y <= 260))
+}
+
+ended() { # ended STATUS_WANTED: the game exits within 20 s of the close request, with it
+    local deadline=$((SECONDS + 20)) code=0
+    while alive; do
+        ((SECONDS < deadline)) || fail "the game did not exit within 20 s of the close request"
+        sleep 0.1
+    done
+    wait "$game_pid" || code=$?
+    game_pid=
+    ((code == $1)) || fail "the game exited with status $code after the close request"
+}
+
+play() { # play good|bad
+    local ending=$1
+    start_game
+    until_ok 60 "the game's window" find_window
+    if [[ -n ${E2E_WM:-} ]]; then
+        until_ok 30 "the window to be 1920x1080" at_size 1920 1080
+        until_ok 30 "the window manager to frame the window" framed
+        step "framed by the window manager at ($win_x, $win_y): $seen"
+    else
+        until_ok 30 "the drawing area 1920x1080 just right of and below (500, 200)" in_place
+        step "drawing area at ($win_x, $win_y)"
+    fi
+    xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (' || fail "the window has no icon"
+
+    until_ok 120 "the opening scene's background" \
+        shows opening 60 "$img/Scene1_UI_BGR.png" "$img/UI_GetDressed_Button.png"
+    step "opening on screen: ${share}% ($last_shot)"
+    read -r bx by < <("$XTOOL" opaque-point "$img/UI_GetDressed_Button.png")
+    click_at "$bx" "$by"
+
+    until_ok 90 "the dressing scene's background" \
+        shows dressing 60 "$img/Scene2_UI_BGR.png" "${over_dressing[@]}"
+    step "dressing scene on screen: ${share}% ($last_shot)"
+    if [[ $ending == good ]]; then
+        # The trending look: every selector on its second garment.
+        local item others
+        for item in Shoes Pants Shirt; do
+            others=()
+            for b in "${selector_buttons[@]}" "$img/UI_Ready_Button.png"; do
+                [[ $b == */UI_Wardrobe_${item}Next.png ]] || others+=("$b")
+            done
+            read -r nx ny < <("$XTOOL" opaque-point "$img/UI_Wardrobe_${item}Next.png" "${others[@]}")
+            step "next ${item,,} at ($nx, $ny)"
+            click_at "$nx" "$ny"
+            sleep 0.5
+        done
+    fi
+    read -r rx ry < <("$XTOOL" opaque-point "$img/UI_Ready_Button.png" "${selector_buttons[@]}")
+    click_at "$rx" "$ry"
+
+    local want=$img/Good_End.png other=$img/Bad_End.png
+    [[ $ending == good ]] || { want=$img/Bad_End.png other=$img/Good_End.png; }
+    until_ok 90 "the $ending ending" shows "$ending-ending" 95 "$want"
+    step "$ending ending on screen: ${share}% ($last_shot)"
+    read -r o _ < <("$XTOOL" match "$last_shot" "$other")
+    ((o < 95)) || fail "the $ending ending matches the other ending's picture as well (${o}%)"
+
+    close_game
+    ended 0
+    step "closed${E2E_WM:+ with Alt+F4 under $E2E_WM}: status 0"
+}
+
+say "playing to the good ending, no window manager"
+play good
+
+openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+helpers+=($!)
+deadline=$((SECONDS + 30))
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    ((SECONDS < deadline)) || die "openbox did not take the display within 30 s"
+    sleep 0.2
+done
+export E2E_WM=openbox
+say "playing to the bad ending under openbox"
+play bad
+say "the Windows release passed under Wine"

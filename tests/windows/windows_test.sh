@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Checks the Windows release from the host (make test runs it last): makes the zip
+# (scripts/make-windows in the build root; SFML comes from its cache under .buildroot/
+# after the first time), checks its contents and imports there (check_zip.sh), then plays
+# it under Wine in a plain Debian 13 (trixie) root that scripts/in-root makes once under
+# .buildroot/wine-trixie (play_wine.sh). Skips with one line when the sources for the build,
+# or the Debian package mirror for the Wine root, cannot be had.
+#
+#   tests/windows/windows_test.sh [BUILD_DIR]     (make release first: its loader runs xtool)
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd -P)
+build=${1:-build}
+[[ $build == /* ]] || build=$repo/$build
+skip() {
+    echo "windows_test: SKIPPED: $*"
+    exit 0
+}
+fail() {
+    echo "windows_test: FAIL: $*" >&2
+    exit 1
+}
+tarballs=("$build"/release/fitcheck-*-linux-x86_64.tar.gz)
+[[ ${#tarballs[@]} == 1 && -f ${tarballs[0]} ]] || fail "no single Linux release tarball in $build/release (run make release)"
+[[ -x $build/bin/xtool ]] || fail "no $build/bin/xtool (run make build)"
+scratch=$build/windows-tests
+mkdir -p "$scratch"
+start=$SECONDS
+
+echo "=== the Windows release: building it"
+if ! "$repo/scripts/in-root" --net "$repo/scripts/make-windows" "$build" 2> >(tee "$scratch/make.err" >&2); then
+    grep -q "cannot fetch SFML's sources" "$scratch/make.err" &&
+        skip "no sources for SFML: no vendor folder and no network (see docs/windows.md)"
+    grep -q 'no MinGW-w64 C++ compiler' "$scratch/make.err" &&
+        skip "no MinGW-w64 compiler here (the build root has it; see docs/windows.md)"
+    fail "make-windows failed"
+fi
+zips=("$build"/release/fitcheck-*-windows-x86_64.zip)
+[[ ${#zips[@]} == 1 && -f ${zips[0]} ]] || fail "no single Windows zip in $build/release"
+built=$((SECONDS - start))
+
+echo "=== the zip's contents and imports"
+"$repo/scripts/in-root" bash "$repo/tests/windows/check_zip.sh" "${zips[0]}" "$scratch/zip" ||
+    fail "the zip's check failed"
+
+export FITCHECK_ROOT_NAME=wine-trixie FITCHECK_ROOT_SUITE=trixie
+export FITCHECK_ROOT_PACKAGES="wine wine64 xvfb xauth xdotool x11-utils openbox libgl1 libglx-mesa0 libgl1-mesa-dri unzip"
+t=$SECONDS
+if ! "$repo/scripts/in-root" --setup 2> >(tee "$scratch/root.err" >&2); then
+    grep -q 'cannot reach the Debian package mirror' "$scratch/root.err" &&
+        skip "no Wine: the Debian 13 root with Wine cannot be made without the Debian package mirror"
+    fail "making the Debian 13 root with Wine failed"
+fi
+made=$((SECONDS - t))
+
+echo "=== the Windows release under Wine"
+t=$SECONDS
+"$repo/scripts/in-root" bash "$repo/tests/windows/play_wine.sh" "${zips[0]}" "${tarballs[0]}" \
+    "$build/bin/xtool" "$scratch/wine" || fail "the Windows release did not pass under Wine (files in $scratch/wine)"
+echo "windows_test: passed in $((SECONDS - start)) s (zip $built s, Wine root ready in $made s, under Wine $((SECONDS - t)) s)"
