@@ -21,17 +21,49 @@
 //                                       BIG pixel they stand for, inside the rectangle (BIG
 //                                       coordinates), in a band RING pixels wide around it, and
 //                                       everywhere else
+//   xtool letterbox SHOT.png REF.png [EXCLUDE.png|X,Y,W,H ...]
+//                                       SHOT shows the 1920x1080 scene fitted, 16:9, in the
+//                                       middle of the window between bars: print the share
+//                                       (percent) of the picture's pixels that show REF (a
+//                                       scene-sized picture) scaled there, leaving out what is
+//                                       solid in an EXCLUDE or inside a scene rectangle; how
+//                                       many were compared; how many bar pixels are not
+//                                       exactly black, of how many; and the picture's LEFT
+//                                       TOP WIDTH HEIGHT in the window. With XTOOL_DIFF=OUT.png
+//                                       it also writes SHOT with the pixels that differ in
+//                                       red and the lit bar pixels in blue
+//   xtool scene-point WINDOW_ID X Y     print the desktop position "X Y" where the scene point
+//                                       (X, Y) is drawn in the window as it is now
+//   xtool watch TITLE TIMEOUT_S REF.png X Y W H [REF.png X Y W H ...]
+//                                       wait for a viewable window named TITLE, then poll a
+//                                       few pixels of it in a tight loop: print the time
+//                                       (seconds since the window was found) at which each
+//                                       scene area (X, Y, W, H) in turn first shows the part
+//                                       of REF at (0, 0) sized W by H there (as match-at)
+//   xtool cover WINDOW_ID X Y W H HOLD_MS TIMEOUT_MS
+//                                       lay a window of our own over that area of the window
+//                                       (window coordinates) for HOLD_MS, take it away, and
+//                                       print the milliseconds until the area shows what it
+//                                       showed before
+//   xtool scribble WINDOW_ID X Y W H    paint the area of the window magenta from outside the
+//                                       game (no expose event: only a redraw paints it over)
 //
 // Window ids are accepted in decimal (as xdotool prints them) or hex (0x...).
 #include <SFML/Graphics/Image.hpp>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -327,12 +359,387 @@ int scaledMatch(const std::string& bigPath, const std::string& smallPath, unsign
     return 0;
 }
 
+// --- the scene as the game fits it into its window ------------------------------------------
+
+constexpr double scene_width = 1920.0;
+constexpr double scene_height = 1080.0;
+
+// The largest 16:9 rectangle that fits a window of that size, in its middle.
+struct Box {
+    double left = 0, top = 0, width = 0, height = 0, scale = 0;
+};
+Box letterboxOf(double width, double height) {
+    const double scale = std::min(width / scene_width, height / scene_height);
+    return {(width - scene_width * scale) / 2, (height - scene_height * scale) / 2,
+            scene_width * scale, scene_height * scale, scale};
+}
+
+int letterbox(const std::string& shotPath, const std::string& refPath,
+              const std::vector<std::string>& excludePaths) {
+    const sf::Image shot = load(shotPath);
+    const sf::Image ref = load(refPath);
+    std::vector<sf::Image> excluded;
+    std::vector<std::array<int, 4>> rectangles;
+    for (const std::string& path : excludePaths) {
+        std::array<int, 4> r{};
+        char tail = 0;
+        if (std::sscanf(path.c_str(), "%d,%d,%d,%d%c", &r[0], &r[1], &r[2], &r[3], &tail) == 4)
+            rectangles.push_back(r);
+        else
+            excluded.push_back(load(path));
+    }
+    const int w = static_cast<int>(shot.getSize().x), h = static_cast<int>(shot.getSize().y);
+    const int rw = static_cast<int>(ref.getSize().x), rh = static_cast<int>(ref.getSize().y);
+    const Box box = letterboxOf(w, h);
+    long compared = 0, same = 0, bar = 0, lit = 0;
+    const char* diffPath = std::getenv("XTOOL_DIFF");
+    sf::Image diff = shot;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const sf::Color s = shot.getPixel({unsigned(x), unsigned(y)});
+            // A pixel the picture's edge cuts may be blended: neither bar nor picture.
+            const bool outside = x + 1 <= box.left - 1 || x >= box.left + box.width + 1 ||
+                                 y + 1 <= box.top - 1 || y >= box.top + box.height + 1;
+            if (outside) {
+                ++bar;
+                if ((s.r | s.g | s.b) != 0) {
+                    ++lit;
+                    diff.setPixel({unsigned(x), unsigned(y)}, sf::Color::Blue);
+                }
+                continue;
+            }
+            if (x < box.left + 1 || x + 1 > box.left + box.width - 1 || y < box.top + 1 ||
+                y + 1 > box.top + box.height - 1)
+                continue;
+            // The scene pixels this one stands for, one more on each side: a scaled draw
+            // shows a colour within their range on every channel.
+            const int sx0 = static_cast<int>(std::floor((x - box.left) / box.scale)) - 1;
+            const int sy0 = static_cast<int>(std::floor((y - box.top) / box.scale)) - 1;
+            const int sx1 = static_cast<int>(std::ceil((x + 1 - box.left) / box.scale)) + 1;
+            const int sy1 = static_cast<int>(std::ceil((y + 1 - box.top) / box.scale)) + 1;
+            int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+            bool usable = true;
+            for (int sy = std::max(0, sy0); sy < std::min(rh, sy1) && usable; ++sy) {
+                for (int sx = std::max(0, sx0); sx < std::min(rw, sx1) && usable; ++sx) {
+                    const sf::Color r = ref.getPixel({unsigned(sx), unsigned(sy)});
+                    usable = r.a == 255;
+                    for (const sf::Image& e : excluded)
+                        usable = usable && !solidAt(e, unsigned(sx), unsigned(sy));
+                    for (const auto& [rx, ry, rw, rh] : rectangles)
+                        usable = usable && !(sx >= rx && sx < rx + rw && sy >= ry && sy < ry + rh);
+                    const int c[3] = {r.r, r.g, r.b};
+                    for (int i = 0; i < 3; ++i) {
+                        lo[i] = std::min(lo[i], c[i]);
+                        hi[i] = std::max(hi[i], c[i]);
+                    }
+                }
+            }
+            if (!usable)
+                continue;
+            const int c[3] = {s.r, s.g, s.b};
+            bool inRange = true;
+            for (int i = 0; i < 3; ++i)
+                inRange = inRange && c[i] >= lo[i] - colour_tolerance &&
+                          c[i] <= hi[i] + colour_tolerance;
+            ++compared;
+            same += inRange ? 1 : 0;
+            if (!inRange)
+                diff.setPixel({unsigned(x), unsigned(y)}, sf::Color::Red);
+        }
+    }
+    if (diffPath && *diffPath && !diff.saveToFile(diffPath))
+        fail(std::string("cannot write ") + diffPath);
+    const double percent = compared ? 100.0 * double(same) / double(compared) : 0.0;
+    std::cout << static_cast<int>(percent) << ' ' << compared << ' ' << lit << ' ' << bar << ' '
+              << std::lround(box.left) << ' ' << std::lround(box.top) << ' '
+              << std::lround(box.width) << ' ' << std::lround(box.height) << '\n';
+    return 0;
+}
+
+// --- reading and watching a live window -----------------------------------------------------
+
+struct WindowSize {
+    int width = 0, height = 0;
+    bool viewable = false;
+};
+WindowSize sizeOf(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    xErrorCode = 0;
+    if (!XGetWindowAttributes(display, window, &attributes) || xErrorCode != 0)
+        return {};
+    return {attributes.width, attributes.height, attributes.map_state == IsViewable};
+}
+
+std::pair<int, int> desktopPosition(Display* display, Window window) {
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
+// The window's pixels in an area, as colours; empty when the area cannot be read.
+std::vector<sf::Color> readArea(Display* display, Window window, int x, int y, int w, int h) {
+    xErrorCode = 0;
+    XImage* ximage = XGetImage(display, window, x, y, static_cast<unsigned>(w),
+                               static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    XSync(display, False);
+    if (!ximage || xErrorCode != 0) {
+        if (ximage)
+            XDestroyImage(ximage);
+        return {};
+    }
+    const Channel red = channelOf(ximage->red_mask);
+    const Channel green = channelOf(ximage->green_mask);
+    const Channel blue = channelOf(ximage->blue_mask);
+    std::vector<sf::Color> colours;
+    colours.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const unsigned long pixel = XGetPixel(ximage, i, j);
+            colours.emplace_back(channelValue(pixel, red), channelValue(pixel, green),
+                                 channelValue(pixel, blue));
+        }
+    XDestroyImage(ximage);
+    return colours;
+}
+
+int scenePoint(Window window, unsigned sx, unsigned sy) {
+    Display* display = openDisplay();
+    XSetErrorHandler(recordXError);
+    const WindowSize size = sizeOf(display, window);
+    if (size.width == 0)
+        fail("no such window");
+    const Box box = letterboxOf(size.width, size.height);
+    const auto [x, y] = desktopPosition(display, window);
+    std::cout << x + static_cast<int>(std::floor(box.left + (sx + 0.5) * box.scale)) << ' '
+              << y + static_cast<int>(std::floor(box.top + (sy + 0.5) * box.scale)) << '\n';
+    XCloseDisplay(display);
+    return 0;
+}
+
+// The viewable window with that name, searched through the whole tree (a window manager
+// puts it inside a frame of its own, and GNOME's frame carries the same name: the deepest
+// one is the game's); 0 while there is none.
+Window findByName(Display* display, Window parent, const std::string& title) {
+    Window root = 0, up = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    xErrorCode = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count) || xErrorCode != 0)
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        found = findByName(display, children[i], title);
+        char* name = nullptr;
+        if (!found && XFetchName(display, children[i], &name) && name) {
+            if (title == name && sizeOf(display, children[i]).viewable)
+                found = children[i];
+        }
+        if (name)
+            XFree(name);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Scene points of a picture whose neighbourhood is one flat colour, wide enough that a
+// window pixel at that scale shows exactly that colour.
+struct Probe {
+    unsigned x, y;
+    sf::Color colour;
+};
+// The probes stand at scene points: the REF pixel (x, y) is drawn at (x0 + x, y0 + y).
+std::vector<Probe> flatProbes(const sf::Image& ref, unsigned x0, unsigned y0, unsigned w,
+                              unsigned h, double scale) {
+    const int radius = static_cast<int>(std::ceil(1.5 / scale)) + 1;
+    std::vector<Probe> probes;
+    constexpr unsigned grid = 16;
+    for (unsigned j = 0; j < grid; ++j) {
+        for (unsigned i = 0; i < grid; ++i) {
+            const unsigned x = (2 * i + 1) * w / (2 * grid);
+            const unsigned y = (2 * j + 1) * h / (2 * grid);
+            if (x >= ref.getSize().x || y >= ref.getSize().y)
+                continue;
+            const sf::Color c = ref.getPixel({x, y});
+            bool flat = c.a == 255;
+            for (int dy = -radius; dy <= radius && flat; ++dy)
+                for (int dx = -radius; dx <= radius && flat; ++dx) {
+                    const int px = int(x) + dx, py = int(y) + dy;
+                    flat = px >= 0 && py >= 0 && px < int(ref.getSize().x) &&
+                           py < int(ref.getSize().y) &&
+                           ref.getPixel({unsigned(px), unsigned(py)}) == c;
+                }
+            if (flat)
+                probes.push_back({x0 + x, y0 + y, c});
+        }
+    }
+    // A few dozen, spread over the area, keep one poll to a millisecond or two.
+    constexpr std::size_t most = 24;
+    if (probes.size() > most) {
+        std::vector<Probe> some;
+        for (std::size_t i = 0; i < most; ++i)
+            some.push_back(probes[i * probes.size() / most]);
+        probes = some;
+    }
+    return probes;
+}
+
+struct Stage {
+    sf::Image ref;
+    unsigned x, y, w, h;
+};
+
+int watch(const std::string& title, double timeout, std::vector<Stage> stages) {
+    Display* display = openDisplay();
+    XSetErrorHandler(recordXError);
+    const Clock::time_point started = Clock::now();
+    Window window = 0;
+    while (!(window = findByName(display, DefaultRootWindow(display), title))) {
+        if (secondsSince(started) > timeout)
+            fail("no window named '" + title + "' appeared");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const Clock::time_point found = Clock::now();
+    std::cout << "window 0x" << std::hex << window << std::dec << '\n';
+    std::size_t stage = 0;
+    std::vector<Probe> probes;
+    WindowSize probedAt;
+    double share = 0;
+    while (stage < stages.size()) {
+        if (secondsSince(found) > timeout) {
+            std::cout << "stage " << stage + 1 << " not reached (last " << int(share) << "% of "
+                      << probes.size() << " points)\n";
+            return 1;
+        }
+        const WindowSize size = sizeOf(display, window);
+        if (!size.viewable) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        const Box box = letterboxOf(size.width, size.height);
+        if (size.width != probedAt.width || size.height != probedAt.height) {
+            const Stage& s = stages[stage];
+            probes = flatProbes(s.ref, s.x, s.y, s.w, s.h, box.scale);
+            if (probes.size() < 8)
+                fail("too few flat points in the watched area");
+            probedAt = size;
+        }
+        int hits = 0;
+        for (const Probe& p : probes) {
+            const int wx = static_cast<int>(std::floor(box.left + (p.x + 0.5) * box.scale));
+            const int wy = static_cast<int>(std::floor(box.top + (p.y + 0.5) * box.scale));
+            const std::vector<sf::Color> pixel = readArea(display, window, wx, wy, 1, 1);
+            hits += !pixel.empty() && sameColour(pixel[0], p.colour) ? 1 : 0;
+        }
+        share = 100.0 * hits / double(probes.size());
+        if (share >= 90) {
+            std::cout << "stage " << stage + 1 << ' ' << secondsSince(found) << ' ' << int(share)
+                      << '\n';
+            ++stage;
+            probedAt = {};
+            continue;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    XCloseDisplay(display);
+    return 0;
+}
+
+unsigned long magentaPixel(Display* display) {
+    XColor colour{};
+    Colormap map = DefaultColormap(display, DefaultScreen(display));
+    if (!XParseColor(display, map, "#ff00ff", &colour) || !XAllocColor(display, map, &colour))
+        fail("cannot allocate magenta");
+    return colour.pixel;
+}
+bool isMagenta(sf::Color c) {
+    return sameColour(c, sf::Color(255, 0, 255));
+}
+
+int cover(Window window, int x, int y, int w, int h, int holdMs, int timeoutMs) {
+    Display* display = openDisplay();
+    XSetErrorHandler(recordXError);
+    const std::vector<sf::Color> before = readArea(display, window, x, y, w, h);
+    if (before.empty())
+        fail("cannot read the window's area");
+    auto share = [&](const std::vector<sf::Color>& now, auto&& same) {
+        long n = 0;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            n += same(now[i], before[i]) ? 1 : 0;
+        return now.empty() ? 0.0 : 100.0 * double(n) / double(now.size());
+    };
+    auto magenta = [](sf::Color c, sf::Color) {
+        return isMagenta(c);
+    };
+    if (share(before, magenta) > 10)
+        fail("the area is magenta already: the cover would not show");
+
+    const auto [ax, ay] = desktopPosition(display, window);
+    const Window root = DefaultRootWindow(display);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = magentaPixel(display);
+    const Window lid = XCreateWindow(display, root, ax + x, ay + y, static_cast<unsigned>(w),
+                                     static_cast<unsigned>(h), 0, CopyFromParent, InputOutput,
+                                     CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display, lid);
+    XSync(display, False);
+    // Only a cover that shows in the window's own pixels proves that they were hidden.
+    const Clock::time_point mapped = Clock::now();
+    while (share(readArea(display, window, x, y, w, h), magenta) < 99) {
+        if (secondsSince(mapped) > 2)
+            fail("the cover never showed in the window's pixels");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+    XDestroyWindow(display, lid);
+    XSync(display, False);
+    const Clock::time_point uncovered = Clock::now();
+    double last = 0;
+    while ((last = share(readArea(display, window, x, y, w, h), sameColour)) < 99) {
+        if (secondsSince(uncovered) * 1000 > timeoutMs) {
+            std::cout << "not repainted after " << timeoutMs << " ms (" << int(last)
+                      << "% as before)\n";
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    std::cout << secondsSince(uncovered) * 1000 << '\n';
+    XCloseDisplay(display);
+    return 0;
+}
+
+int scribble(Window window, int x, int y, int w, int h) {
+    Display* display = openDisplay();
+    XSetErrorHandler(recordXError);
+    const GC gc = XCreateGC(display, window, 0, nullptr);
+    XSetForeground(display, gc, magentaPixel(display));
+    XFillRectangle(display, window, gc, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    XFreeGC(display, gc);
+    XSync(display, False);
+    if (xErrorCode != 0)
+        fail("X error " + std::to_string(xErrorCode) + " while painting the window");
+    XCloseDisplay(display);
+    return 0;
+}
+
 int usage() {
     std::cerr << "usage: xtool close WINDOW_ID | shot WINDOW_ID OUT.png | pixel FILE.png X Y |\n"
                  "       opaque-point BUTTON.png [OTHER.png ...] |\n"
                  "       match SHOT.png REF.png [EXCLUDE.png ...] |\n"
                  "       match-at SHOT.png REF.png X Y W H |\n"
-                 "       scaled-match BIG.png SMALL.png LEFT TOP WIDTH HEIGHT RING\n";
+                 "       scaled-match BIG.png SMALL.png LEFT TOP WIDTH HEIGHT RING |\n"
+                 "       letterbox SHOT.png REF.png [EXCLUDE.png|X,Y,W,H ...] |\n"
+                 "       scene-point WINDOW_ID X Y |\n"
+                 "       watch TITLE TIMEOUT_S REF.png X Y W H [REF.png X Y W H ...] |\n"
+                 "       cover WINDOW_ID X Y W H HOLD_MS TIMEOUT_MS |\n"
+                 "       scribble WINDOW_ID X Y W H\n";
     return 2;
 }
 
@@ -360,5 +767,26 @@ int main(int argc, char** argv) {
         return scaledMatch(args[1], args[2], parseCoordinate(argv[4]), parseCoordinate(argv[5]),
                            parseCoordinate(argv[6]), parseCoordinate(argv[7]),
                            parseCoordinate(argv[8]));
+    if (command == "letterbox" && args.size() >= 3)
+        return letterbox(args[1], args[2], {args.begin() + 3, args.end()});
+    if (command == "scene-point" && args.size() == 4)
+        return scenePoint(parseWindow(argv[2]), parseCoordinate(argv[3]), parseCoordinate(argv[4]));
+    if (command == "watch" && args.size() >= 8 && (args.size() - 3) % 5 == 0) {
+        std::vector<Stage> stages;
+        for (std::size_t i = 3; i < args.size(); i += 5)
+            stages.push_back({load(args[i]), parseCoordinate(argv[i + 2]),
+                              parseCoordinate(argv[i + 3]), parseCoordinate(argv[i + 4]),
+                              parseCoordinate(argv[i + 5])});
+        return watch(args[1], std::strtod(argv[3], nullptr), std::move(stages));
+    }
+    if (command == "cover" && args.size() == 8)
+        return cover(parseWindow(argv[2]), int(parseCoordinate(argv[3])),
+                     int(parseCoordinate(argv[4])), int(parseCoordinate(argv[5])),
+                     int(parseCoordinate(argv[6])), int(parseCoordinate(argv[7])),
+                     int(parseCoordinate(argv[8])));
+    if (command == "scribble" && args.size() == 6)
+        return scribble(parseWindow(argv[2]), int(parseCoordinate(argv[3])),
+                        int(parseCoordinate(argv[4])), int(parseCoordinate(argv[5])),
+                        int(parseCoordinate(argv[6])));
     return usage();
 }
