@@ -1,5 +1,7 @@
 #include "helpers.hpp"
+#include "support.hpp"
 
+#include <SFML/Graphics/Sprite.hpp>
 #include <gtest/gtest.h>
 #include <limits>
 #include <vector>
@@ -162,6 +164,52 @@ TEST(Helpers, OpacityTestsBoundsThenAlpha) {
     for (const sf::Vector2u pos : {sf::Vector2u{0, 0}, sf::Vector2u{1, 1}, sf::Vector2u{5, 5}}) {
         EXPECT_FALSE(isOpaque(pos, empty));
     }
+}
+
+// A large box that is mostly empty, a ring of thin lines here, is drawn only in the cells
+// its visible squares reach; the pixels must be those of the plain draw, over any
+// background. A box that is mostly full is drawn plainly.
+TEST(Picture, MostlyEmptyBoxesAreDrawnOnlyWhereTheyShow) {
+    sf::Image ring({1920, 1080}, sf::Color::Transparent);
+    sf::Image block({1920, 1080}, sf::Color::Transparent);
+    for (unsigned y = 100; y < 800; ++y) {
+        for (unsigned x = 300; x < 1000; ++x) {
+            const bool edge = x < 304 || x >= 996 || y < 104 || y >= 796 || x == y;
+            if (edge) {
+                ring.setPixel({x, y}, sf::Color(200, 40, 90, static_cast<std::uint8_t>(x % 256)));
+            }
+            block.setPixel({x, y}, sf::Color(20, 140, 90, 160));
+        }
+    }
+    const Picture sparse = cropPicture(ring);
+    const Picture dense = cropPicture(block);
+    ASSERT_FALSE(sparse.squares.empty());
+    EXPECT_TRUE(dense.squares.empty());
+
+    sf::RenderWindow& window = test::window();
+    sf::Image noise({1920, 1080});
+    for (unsigned y = 0; y < 1080; ++y) {
+        for (unsigned x = 0; x < 1920; ++x) {
+            noise.setPixel({x, y}, sf::Color(static_cast<std::uint8_t>(x * 7 + y),
+                                             static_cast<std::uint8_t>(y * 3),
+                                             static_cast<std::uint8_t>(x ^ y)));
+        }
+    }
+    const sf::Texture background(noise);
+    const sf::Texture whole(ring);
+    for (const sf::Vector2f shift : {sf::Vector2f(0.f, 0.f), sf::Vector2f(-310.f, 57.f)}) {
+        const sf::RenderStates states(sf::Transform().translate(shift));
+        window.draw(sf::Sprite(background));
+        window.draw(sf::Sprite(whole), states);
+        const sf::Image plain = test::capture(window);
+        window.draw(sf::Sprite(background));
+        drawPicture(window, sparse, states);
+        const sf::Image cells = test::capture(window);
+        EXPECT_TRUE(std::equal(plain.getPixelsPtr(), plain.getPixelsPtr() + 4 * 1920 * 1080,
+                               cells.getPixelsPtr()))
+                << "shifted by " << shift.x << "," << shift.y;
+    }
+    window.display();
 }
 
 } // namespace

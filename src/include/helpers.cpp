@@ -105,11 +105,19 @@ namespace {
 constexpr int canvas_square = 32;
 constexpr int target_cell = 64;
 
-std::vector<sf::IntRect> visibleSquares(const sf::Image& canvas) {
+// A box this large whose visible squares fill less than this share of it is drawn by
+// cells too: mostly thin lines or a ring around an empty middle.
+constexpr int sparse_box_area = 256 * 1024;
+constexpr double sparse_share = 0.6;
+
+// The squares of the canvas grid within `area` that hold visible pixels.
+std::vector<sf::IntRect> visibleSquares(const sf::Image& canvas, const sf::IntRect& area) {
     std::vector<sf::IntRect> squares;
     const sf::Vector2i size(canvas.getSize());
-    for (int top = 0; top < size.y; top += canvas_square) {
-        for (int left = 0; left < size.x; left += canvas_square) {
+    const sf::Vector2i first = area.position / canvas_square * canvas_square;
+    const sf::Vector2i end = area.position + area.size;
+    for (int top = first.y; top < end.y; top += canvas_square) {
+        for (int left = first.x; left < end.x; left += canvas_square) {
             const sf::IntRect square({left, top}, {std::min(canvas_square, size.x - left),
                                                    std::min(canvas_square, size.y - top)});
             if (visibleBounds(canvas, square).size.x > 0) {
@@ -129,14 +137,23 @@ Picture cropPicture(const sf::Image& canvas, bool whole) {
     if (picture.box.size.x > 0) {
         picture.texture = whole ? sf::Texture(canvas) : sf::Texture(canvas, false, picture.box);
     }
-    if (whole) {
-        picture.squares = visibleSquares(canvas);
-    }
     const std::uint8_t* pixels = canvas.getPixelsPtr();
     const std::size_t count = std::size_t{picture.size.x} * picture.size.y;
     picture.opaque = count > 0;
     for (std::size_t i = 0; i < count && picture.opaque; ++i) {
         picture.opaque = pixels[4 * i + 3] == 255;
+    }
+    if (whole) {
+        picture.squares = visibleSquares(canvas, sf::IntRect({0, 0}, sf::Vector2i(picture.size)));
+    } else if (!picture.opaque && picture.box.size.x * picture.box.size.y >= sparse_box_area) {
+        std::vector<sf::IntRect> squares = visibleSquares(canvas, picture.box);
+        double covered = 0;
+        for (const sf::IntRect& square : squares) {
+            covered += square.size.x * square.size.y;
+        }
+        if (covered < sparse_share * picture.box.size.x * picture.box.size.y) {
+            picture.squares = std::move(squares);
+        }
     }
     return picture;
 }
@@ -223,15 +240,17 @@ void drawPicture(sf::RenderTarget& target, const Picture& picture, sf::RenderSta
     if (picture.opaque) {
         states.blendMode = sf::BlendNone;
     }
+    sf::Sprite sprite(picture.texture);
     if (!picture.whole) {
-        sf::Sprite sprite(picture.texture);
         sprite.setPosition(sf::Vector2f(picture.box.position));
+    }
+    if (picture.squares.empty()) {
         target.draw(sprite, states);
         return;
     }
-    // The whole canvas, always as the same two triangles, but only in the cells of the
-    // target that a visible square of the canvas can reach: elsewhere every pixel would
-    // come from a fully transparent one and stay as it is.
+    // Always the same two triangles, but only in the cells of the target that a visible
+    // square of the canvas can reach: elsewhere every pixel would come from a fully
+    // transparent one and stay as it is.
     const sf::Vector2i size(target.getSize());
     const int columns = (size.x + target_cell - 1) / target_cell;
     const int rows = (size.y + target_cell - 1) / target_cell;
@@ -251,7 +270,6 @@ void drawPicture(sf::RenderTarget& target, const Picture& picture, sf::RenderSta
         }
     }
     const sf::View last_view = target.getView();
-    const sf::Sprite sprite(picture.texture);
     // One draw for each run of reached cells along a row; no pixel is drawn twice.
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns;) {

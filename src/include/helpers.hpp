@@ -63,7 +63,8 @@ struct Picture {
     sf::Vector2u size;   // the whole canvas
     bool opaque = false; // every pixel of the canvas solid
     bool whole = false;  // `texture` holds the whole canvas
-    // With a whole canvas: the squares of the canvas grid that hold visible pixels.
+    // The squares of the canvas grid that hold visible pixels, when the picture is drawn
+    // only where they can reach: a whole canvas, or a large box that is mostly empty.
     std::vector<sf::IntRect> squares;
 };
 

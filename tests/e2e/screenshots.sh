@@ -17,9 +17,8 @@
 #           bad-ending         ready with that outfit
 #   second: good-ending        every selector one step on, then ready
 #
-# The swing lasts 50 frames, less than a second here, so during it the game is let run
-# in short slices (SIGCONT, a few frames, SIGSTOP) with a screenshot after each; the
-# shot half way between the first drawn frame and the unlocked phone is kept.
+# The swing lasts 50 steps of the game's clock, 0.83 s, so screenshots are taken one after
+# another from the first drawn frame until the phone unlocks, and the one half way is kept.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd -P)
@@ -217,36 +216,32 @@ dressing_over=("$img/UI_Wardrobe_Glow.png" "$img/UI_Wardrobe_Lines.png"
 
 # --- first play: the opening, the wardrobe and the bad ending ------------------------
 start_game first
-kill -STOP "$game_pid"
-step "window $window; the game paused to follow the swing"
+step "window $window; following the swing"
 
-# Let the game run in slices of a few frames, a screenshot after each, until the hand
-# stands upright with the phone unlocked (the upright hand picture shows in full).
+# Screenshots as fast as they come, and only then looked at: the swing is over before a
+# few shots with their comparisons would be. Kept: those that show the opening drawn, the
+# hand not yet upright with the phone unlocked (the upright hand picture in full), and
+# unlike the one before.
 upright=("$img/Scene1_UI_Hand_Cropped.png" "$img/Scene1_UI_Thumb.png" "$img/UI_GetDressed_Button.png")
-swing=()
-slice=0.2 # long slices until the first frame is drawn (start-up loads every picture)
-previous=
-for ((n = 0; ; n++)); do
-    ((n < 300)) || fail "the hand did not come upright within 300 slices"
-    kill -CONT "$game_pid"
-    sleep "$slice"
-    kill -STOP "$game_pid"
-    shoot swing 2>/dev/null || continue # not mapped yet
-    if [[ $slice == 0.2 ]]; then
-        read -r share _ < <("$xtool" match "$last_shot" "$img/Scene1_UI_BGR.png")
-        ((share >= 30)) || continue # not drawn yet
-        slice=0.06
-    fi
-    read -r hand _ < <("$xtool" match "$last_shot" "${upright[@]}")
-    echo "    $(basename "$last_shot"): ${hand}% of the upright hand"
-    ((hand < 95)) || break
-    # Under load a slice may pass without a new frame: keep only shots that differ.
-    if [[ -z $previous || $(same "$previous" "$last_shot") != 100 ]]; then
-        swing+=("$last_shot")
-    fi
-    previous=$last_shot
+shots=()
+deadline=$((SECONDS + 3))
+while ((SECONDS < deadline)); do
+    shoot swing 2>/dev/null || { sleep 0.05; continue; } # not mapped yet
+    shots+=("$last_shot")
 done
-kill -CONT "$game_pid"
+swing=()
+previous=
+for shot in "${shots[@]}"; do
+    read -r share _ < <("$xtool" match "$shot" "$img/Scene1_UI_BGR.png")
+    ((share >= 30)) || continue # not drawn yet
+    read -r hand _ < <("$xtool" match "$shot" "${upright[@]}")
+    echo "    $(basename "$shot"): ${hand}% of the upright hand"
+    ((hand < 95)) || break
+    if [[ -z $previous || $(same "$previous" "$shot") != 100 ]]; then
+        swing+=("$shot")
+    fi
+    previous=$shot
+done
 step "${#swing[@]} different shots of the swing"
 ((${#swing[@]} >= 3)) || fail "too few shots of the swing to pick a middle one"
 middle=${swing[${#swing[@]} / 2]}
