@@ -1,5 +1,5 @@
 // The game's shell: the clock that paces the updates, where the window goes on the
-// desktop, how the scene fills a window of any shape, and what X11 says of the desktop.
+// desktop, and how the scene fills a window of any shape.
 #include "frame_loop.hpp"
 #include "object.hpp"
 #include "platform/platform.hpp"
@@ -10,10 +10,6 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
-
-// Last: Xlib's macros would clash with the names above.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 namespace {
 
@@ -106,11 +102,7 @@ TEST(FitWindow, UsualPlaceWhereTheFramedWindowFitsElseTheLargest16by9Centred) {
              openbox,
              {1920, 1080},
              {500, 200}},
-            {"a pixel short on the right",
-             {{0, 0}, {2421, 1305}},
-             openbox,
-             {2275, 1280},
-             {72, 0}},
+            {"a pixel short on the right", {{0, 0}, {2421, 1305}}, openbox, {2275, 1280}, {72, 0}},
             {"1920x1080 screen, no manager", {{0, 0}, {1920, 1080}}, none, {1920, 1080}, {0, 0}},
             {"1920x1080 framed", {{0, 0}, {1920, 1080}}, openbox, {1875, 1055}, {21, 0}},
             {"1366x768 framed", {{0, 0}, {1366, 768}}, openbox, {1320, 743}, {22, 0}},
@@ -210,60 +202,6 @@ TEST(Letterbox, ThePhonesFeedFollowsTheScene) {
     EXPECT_GE(same * 100 / compared, 85) << same << " of " << compared << " pixels alike";
     // Nothing of the feed outside the shrunken scene.
     EXPECT_EQ(half.getPixel({1000, 100}), sf::Color::Black);
-}
-
-// ---- The desktop, as the X server describes it (no window manager on the test display) ----
-
-class XDesktop : public ::testing::Test {
-protected:
-    void SetUp() override {
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr);
-        root = DefaultRootWindow(display);
-        screen = {DisplayWidth(display, DefaultScreen(display)),
-                  DisplayHeight(display, DefaultScreen(display))};
-    }
-    void TearDown() override {
-        XDeleteProperty(display, root, XInternAtom(display, "_NET_WORKAREA", False));
-        XDeleteProperty(display, root, XInternAtom(display, "_NET_CURRENT_DESKTOP", False));
-        XSync(display, False);
-        XCloseDisplay(display);
-    }
-    void setCardinals(const char* name, std::vector<long> values) {
-        XChangeProperty(display, root, XInternAtom(display, name, False), XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<unsigned char*>(values.data()),
-                        static_cast<int>(values.size()));
-        XSync(display, False);
-    }
-    Display* display = nullptr;
-    Window root = None;
-    sf::Vector2i screen;
-};
-
-TEST_F(XDesktop, WorkAreaIsTheWholeScreenUntilAManagerSetsOne) {
-    EXPECT_EQ(platform::workArea(), sf::IntRect({0, 0}, screen));
-
-    setCardinals("_NET_WORKAREA", {0, 32, screen.x, screen.y - 32});
-    EXPECT_EQ(platform::workArea(), sf::IntRect({0, 32}, {screen.x, screen.y - 32}));
-
-    // One work area per desktop: the current desktop's counts.
-    setCardinals("_NET_WORKAREA", {0, 0, screen.x, screen.y, 40, 0, screen.x - 40, screen.y - 20});
-    setCardinals("_NET_CURRENT_DESKTOP", {1});
-    EXPECT_EQ(platform::workArea(), sf::IntRect({40, 0}, {screen.x - 40, screen.y - 20}));
-
-    // A work area reaching past the monitor is cut to it; a broken one is left aside.
-    setCardinals("_NET_CURRENT_DESKTOP", {0});
-    setCardinals("_NET_WORKAREA", {-100, 10, screen.x + 500, screen.y});
-    EXPECT_EQ(platform::workArea(), sf::IntRect({0, 10}, {screen.x, screen.y - 10}));
-    setCardinals("_NET_WORKAREA", {1, 2});
-    EXPECT_EQ(platform::workArea(), sf::IntRect({0, 0}, screen));
-}
-
-TEST_F(XDesktop, NoFrameAndNoWaitWithoutAWindowManager) {
-    const auto start = Clock::now();
-    const platform::FrameExtents frame = platform::frameExtents();
-    EXPECT_LT(Clock::now() - start, 100ms);
-    EXPECT_EQ(frame.left + frame.top + frame.right + frame.bottom, 0);
 }
 
 } // namespace

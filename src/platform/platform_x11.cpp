@@ -60,42 +60,32 @@ bool managerSupports(Display* display, const char* name) {
     return std::find(supported.begin(), supported.end(), atom) != supported.end();
 }
 
-// The monitors' rectangles, the primary one first; empty without XRandR.
+// The monitors' rectangles, the primary one first; empty without XRandR 1.5.
 std::vector<sf::IntRect> monitors(Display* display) {
-    int event_base = 0, error_base = 0;
-    if (!XRRQueryExtension(display, &event_base, &error_base)) {
+    int event_base = 0, error_base = 0, major = 0, minor = 0;
+    if (!XRRQueryExtension(display, &event_base, &error_base) ||
+        !XRRQueryVersion(display, &major, &minor) || major * 100 + minor < 105) {
         return {};
     }
-    const Window root = DefaultRootWindow(display);
-    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
-    if (resources == nullptr) {
-        return {};
-    }
-    const RROutput primary = XRRGetOutputPrimary(display, root);
-    std::vector<sf::IntRect> found;
-    for (int i = 0; i < resources->noutput; ++i) {
-        XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[i]);
-        if (output == nullptr) {
+    int count = 0;
+    XRRMonitorInfo* found = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
+    std::vector<sf::IntRect> rects;
+    for (int i = 0; i < count; ++i) {
+        const XRRMonitorInfo& monitor = found[i];
+        const sf::IntRect rect({monitor.x, monitor.y}, {monitor.width, monitor.height});
+        if (rect.size.x <= 0 || rect.size.y <= 0) {
             continue;
         }
-        if (output->connection == RR_Connected && output->crtc != None) {
-            if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, output->crtc)) {
-                const sf::IntRect rect({crtc->x, crtc->y}, {static_cast<int>(crtc->width),
-                                                            static_cast<int>(crtc->height)});
-                if (rect.size.x > 0 && rect.size.y > 0) {
-                    if (resources->outputs[i] == primary) {
-                        found.insert(found.begin(), rect);
-                    } else {
-                        found.push_back(rect);
-                    }
-                }
-                XRRFreeCrtcInfo(crtc);
-            }
+        if (monitor.primary) {
+            rects.insert(rects.begin(), rect);
+        } else {
+            rects.push_back(rect);
         }
-        XRRFreeOutputInfo(output);
     }
-    XRRFreeScreenResources(resources);
-    return found;
+    if (found != nullptr) {
+        XRRFreeMonitors(found);
+    }
+    return rects;
 }
 
 sf::IntRect wholeScreen(Display* display) {
