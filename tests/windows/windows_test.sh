@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Windows release from the host (make test runs it last): makes the zip
 # (scripts/make-windows in the build root; SFML comes from its cache under .buildroot/
-# after the first time), checks its contents and imports there (check_zip.sh), then plays
+# after the first time), checks its contents and imports there (check_zip.sh) and that the
+# dependency build stops cleanly when its sources are bad (deps_failures.sh), then plays
 # it under Wine in a plain Debian 13 (trixie) root that scripts/in-root makes once under
 # .buildroot/wine-trixie (play_wine.sh). Skips with one line when the sources for the build,
 # or the Debian package mirror for the Wine root, cannot be had.
@@ -42,6 +43,10 @@ built=$((SECONDS - start))
 echo "=== the zip's contents and imports"
 "$repo/scripts/in-root" bash "$repo/tests/windows/check_zip.sh" "${zips[0]}" "$scratch/zip" ||
     fail "the zip's check failed"
+
+echo "=== SFML's build stopping cleanly on a corrupt bundle, a missing tag, no sources"
+"$repo/scripts/in-root" bash "$repo/tests/windows/deps_failures.sh" "$scratch/deps" ||
+    fail "the dependency build's failures were not handled"
 
 export FITCHECK_ROOT_NAME=wine-trixie FITCHECK_ROOT_SUITE=trixie
 export FITCHECK_ROOT_PACKAGES="wine wine64 xvfb xauth xdotool x11-utils openbox libgl1 libglx-mesa0 libgl1-mesa-dri unzip"
