@@ -55,8 +55,9 @@ for exe in "$top/fitcheck.exe" "$top/bin/x86_64/fitcheck-game.exe"; do
         fail "$exe is not a GUI program (it would open a console window): $(grep '^Subsystem' <<<"$header")"
     # The version information is UTF-16 text in the resources; the icon is the PNG pictures.
     strings=$($triple-strings -el "$exe")
-    grep -qx "$version" <<<"$strings" && grep -qx 'Fit Check' <<<"$strings" ||
+    if ! grep -qx "$version" <<<"$strings" || ! grep -qx 'Fit Check' <<<"$strings"; then
         fail "$exe carries no version information naming Fit Check $version"
+    fi
     icon=$(od -An -tx1 -v "$repo/assets/src/icon/png/fitcheck-32.png" | tr -d ' \n')
     od -An -tx1 -v "$exe" | tr -d ' \n' | grep -q "$icon" || fail "$exe does not carry the 32-pixel icon"
     ! $triple-objdump -h "$exe" | grep -q '\.debug_' || fail "$exe has debug information"

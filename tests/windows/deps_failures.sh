@@ -31,7 +31,7 @@ host=${BASH_REMATCH[1]} path=${BASH_REMATCH[2]}
 deps() {
     local name=$1 expected=$2 vendor=${3:-} cache=$scratch/$1/cache code=0
     mkdir -p "$cache"
-    env -u FITCHECK_VENDOR ${vendor:+FITCHECK_VENDOR=$vendor} FITCHECK_WINDOWS_DEPS_CACHE=$cache \
+    env -u FITCHECK_VENDOR ${vendor:+FITCHECK_VENDOR=$vendor} FITCHECK_WINDOWS_DEPS_CACHE="$cache" \
         timeout 300 "$repo/scripts/windows-deps" >"$scratch/$name/out" 2>"$scratch/$name/err" || code=$?
     ((code != 0 && code != 124)) || fail "$name: windows-deps exited with status $code"
     [[ ! -s $scratch/$name/out ]] || fail "$name: windows-deps printed an SFML_DIR: $(cat "$scratch/$name/out")"

@@ -101,7 +101,6 @@ all_ticks() {
 }
 
 click() {
-    local x y
     eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool mousemove $((X + $1)) $((Y + $2)) mousedown 1
     sleep 0.2

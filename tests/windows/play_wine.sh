@@ -113,6 +113,7 @@ broken corrupt
 # tests/e2e/common.sh: waits, screenshots, comparisons and clicks on the game's window.
 export FITCHECK_BIN=/tmp/fitcheck-wine XTOOL=/tmp/xtool FITCHECK_ASSETS=$top/assets
 export E2E_SCRATCH=$scratch/e2e E2E_START_DIR=/
+# shellcheck source=tests/e2e/common.sh
 source "$here/../e2e/common.sh"
 trap 'on_exit; stop_all' EXIT
 
