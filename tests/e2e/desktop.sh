@@ -66,7 +66,7 @@ step "window $window, frame extents left $frame_l right $frame_r top $frame_t bo
 # The opening scene, the phone unlocked: the background wherever the hand, the phone and
 # the button leave it showing.
 # The phone's screen (742, 77, 508 by 906) shows the feed.
-opening_over=("$img/Scene1_UI_Hand.png" "$img/Scene1_UI_Thumb.png" "$img/UI_GetDressed_Button.png" 742,77,508,906)
+opening_over=("$img/Scene1_UI_Hand.png" "$img/Scene1_UI_Thumb.png" "$img/UI_GetDressed_Button.png" "742,77,508,906")
 until_ok 90 "the opening scene fitted into the window" fitted opening 97 "$img/Scene1_UI_BGR.png" "${opening_over[@]}"
 step "opening: $seen"
 
@@ -101,7 +101,7 @@ read -r bx by < <("$XTOOL" opaque-point "$img/UI_GetDressed_Button.png")
 step "clicking the get-dressed button at scene ($bx, $by)"
 click_scene "$bx" "$by"
 # The phone parked at the side, with the hand, covers (1340, 390, 580 by 690).
-until_ok 60 "the dressing scene" fitted dressing 90 "$img/Scene2_UI_BGR.png" "${over_dressing[@]}" 1340,390,580,690
+until_ok 60 "the dressing scene" fitted dressing 90 "$img/Scene2_UI_BGR.png" "${over_dressing[@]}" "1340,390,580,690"
 step "dressing: $seen"
 read -r rx ry < <("$XTOOL" opaque-point "$img/UI_Ready_Button.png" "${selector_buttons[@]}")
 step "clicking the ready button at scene ($rx, $ry)"

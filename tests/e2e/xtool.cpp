@@ -43,8 +43,8 @@
 //   xtool cover WINDOW_ID X Y W H HOLD_MS TIMEOUT_MS
 //                                       lay a window of our own over that area of the window
 //                                       (window coordinates) for HOLD_MS, take it away, and
-//                                       print the milliseconds until the area shows what it
-//                                       showed before
+//                                       print the milliseconds until the screen there shows
+//                                       what it showed before
 //   xtool scribble WINDOW_ID X Y W H    paint the area of the window magenta from outside the
 //                                       game (no expose event: only a redraw paints it over)
 //
@@ -61,6 +61,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iomanip>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -639,8 +640,8 @@ int watch(const std::string& title, double timeout, std::vector<Stage> stages) {
         }
         share = 100.0 * hits / double(probes.size());
         if (share >= 90) {
-            std::cout << "stage " << stage + 1 << ' ' << secondsSince(found) << ' ' << int(share)
-                      << '\n';
+            std::cout << "stage " << stage + 1 << ' ' << std::fixed << std::setprecision(4)
+                      << secondsSince(found) << ' ' << int(share) << '\n';
             ++stage;
             probedAt = {};
             continue;
@@ -665,9 +666,16 @@ bool isMagenta(sf::Color c) {
 int cover(Window window, int x, int y, int w, int h, int holdMs, int timeoutMs) {
     Display* display = openDisplay();
     XSetErrorHandler(recordXError);
-    const std::vector<sf::Color> before = readArea(display, window, x, y, w, h);
+    // What the screen shows there: a window's own pixels under another window are undefined
+    // (Xvfb gives black).
+    const Window root = DefaultRootWindow(display);
+    const auto [ax, ay] = desktopPosition(display, window);
+    auto screen = [&, ax = ax, ay = ay] {
+        return readArea(display, root, ax + x, ay + y, w, h);
+    };
+    const std::vector<sf::Color> before = screen();
     if (before.empty())
-        fail("cannot read the window's area");
+        fail("cannot read the screen where the window's area stands");
     auto share = [&](const std::vector<sf::Color>& now, auto&& same) {
         long n = 0;
         for (std::size_t i = 0; i < now.size(); ++i)
@@ -680,8 +688,6 @@ int cover(Window window, int x, int y, int w, int h, int holdMs, int timeoutMs) 
     if (share(before, magenta) > 10)
         fail("the area is magenta already: the cover would not show");
 
-    const auto [ax, ay] = desktopPosition(display, window);
-    const Window root = DefaultRootWindow(display);
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel = magentaPixel(display);
@@ -690,11 +696,10 @@ int cover(Window window, int x, int y, int w, int h, int holdMs, int timeoutMs) 
                                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
     XMapRaised(display, lid);
     XSync(display, False);
-    // Only a cover that shows in the window's own pixels proves that they were hidden.
     const Clock::time_point mapped = Clock::now();
-    while (share(readArea(display, window, x, y, w, h), magenta) < 99) {
+    while (share(screen(), magenta) < 99) {
         if (secondsSince(mapped) > 2)
-            fail("the cover never showed in the window's pixels");
+            fail("the cover never showed on the screen");
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
@@ -702,7 +707,7 @@ int cover(Window window, int x, int y, int w, int h, int holdMs, int timeoutMs) 
     XSync(display, False);
     const Clock::time_point uncovered = Clock::now();
     double last = 0;
-    while ((last = share(readArea(display, window, x, y, w, h), sameColour)) < 99) {
+    while ((last = share(screen(), sameColour)) < 99) {
         if (secondsSince(uncovered) * 1000 > timeoutMs) {
             std::cout << "not repainted after " << timeoutMs << " ms (" << int(last)
                       << "% as before)\n";
@@ -710,7 +715,7 @@ int cover(Window window, int x, int y, int w, int h, int holdMs, int timeoutMs) 
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    std::cout << secondsSince(uncovered) * 1000 << '\n';
+    std::cout << std::fixed << std::setprecision(1) << secondsSince(uncovered) * 1000 << '\n';
     XCloseDisplay(display);
     return 0;
 }
