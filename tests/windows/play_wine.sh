@@ -3,9 +3,10 @@
 # compiler): unpacks the Windows release zip into a folder whose path holds spaces, makes a
 # Wine prefix of its own, and under Wine on its own Xvfb:
 #   - fitcheck.exe --version prints the version, an unknown argument gets status 2;
-#   - the game opens its window where it should stand, with its icon, is played to the
-#     good ending by real clicks checked by pixel, and a window manager's close request
-#     ends it with status 0;
+#   - the game opens its window where it should stand, with its icon; at rest, it draws a
+#     covered part again once uncovered, and F11 switches fullscreen on and off; it is
+#     played to the good ending by real clicks checked by pixel, and a window manager's
+#     close request ends it with status 0;
 #   - under openbox, played to the bad ending and closed with Alt+F4, status 0;
 #   - a missing and a corrupt picture end it with a non-zero status, naming the file on
 #     standard error.
@@ -142,6 +143,55 @@ ended() { # ended STATUS_WANTED: the game exits within 20 s of the close request
     ((code == $1)) || fail "the game exited with status $code after the close request"
 }
 
+# At rest in the opening: a window laid over the game's and taken away again must leave the
+# game's picture as it was (Windows asks for a repaint, WM_PAINT); F11 makes the window
+# cover the screen and F11 again gives back its place and size.
+uncover_and_fullscreen() {
+    local before=$E2E_SCRATCH/rest.png x=$win_x y=$win_y
+    settled() {
+        cp "$last_shot" "$before"
+        shoot rest || return 1
+        read -r share _ < <("$XTOOL" match "$last_shot" "$before")
+        seen="${share}% alike"
+        ((share == 100))
+    }
+    # The pointer away from both windows, so only the repaint request can make the game draw.
+    xdotool mousemove 5 5
+    shoot rest
+    until_ok 30 "the opening to come to rest" settled
+    xev -geometry 700x500+$((x + 400))+$((y + 300)) >/dev/null 2>&1 &
+    local lid=$!
+    sleep 1.5
+    shoot covered
+    read -r share _ < <("$XTOOL" match "$last_shot" "$before")
+    ((share < 95)) || { kill "$lid"; fail "a window laid over the game's did not hide any of it (${share}% alike)"; }
+    kill "$lid"
+    wait "$lid" 2>/dev/null || true
+    repainted() {
+        shoot uncovered || return 1
+        read -r share _ < <("$XTOOL" match "$last_shot" "$before")
+        seen="${share}% as before"
+        ((share >= 99))
+    }
+    until_ok 10 "the uncovered part drawn again" repainted
+    step "covered, then uncovered: drawn again, ${share}% as before"
+
+    xdotool mousemove $((x + 1400)) $((y + 700))
+    xdotool key F11
+    fullscreen() {
+        eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
+        seen="${WIDTH}x$HEIGHT at ($X, $Y)"
+        [[ $WIDTH == 2560 && $HEIGHT == 1440 && $X == 0 && $Y == 0 ]]
+    }
+    until_ok 15 "the window to cover the screen after F11" fullscreen
+    step "F11: fullscreen, $seen"
+    xdotool key F11
+    until_ok 15 "the window back at its place after F11 again" in_place
+    [[ $win_x == "$x" && $win_y == "$y" ]] || fail "after fullscreen the window stands at ($win_x, $win_y), not ($x, $y)"
+    until_ok 30 "the opening shown again after fullscreen" repainted
+    step "F11 again: back at ($win_x, $win_y), 1920x1080, ${share}% as before"
+}
+
 play() { # play good|bad
     local ending=$1
     start_game
@@ -159,6 +209,7 @@ play() { # play good|bad
     until_ok 120 "the opening scene's background" \
         shows opening 60 "$img/Scene1_UI_BGR.png" "$img/UI_GetDressed_Button.png"
     step "opening on screen: ${share}% ($last_shot)"
+    [[ -n ${E2E_WM:-} ]] || uncover_and_fullscreen
     read -r bx by < <("$XTOOL" opaque-point "$img/UI_GetDressed_Button.png")
     click_at "$bx" "$by"
 
