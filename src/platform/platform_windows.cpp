@@ -88,7 +88,21 @@ struct WindowLink::State {
         if (message == WM_PAINT) {
             state->exposed = true;
         }
-        return CallWindowProcW(state->previous, window, message, wparam, lparam);
+        const WNDPROC previous = state->previous;
+        if (message == WM_NCDESTROY) {
+            // The window's last message: it goes before the link does.
+            state->unhook();
+        }
+        return CallWindowProcW(previous, window, message, wparam, lparam);
+    }
+
+    // Gives the window its procedure back and forgets it.
+    void unhook() {
+        if (GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&watch)) {
+            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        }
+        RemovePropW(window, link_property);
+        window = nullptr;
     }
 };
 
@@ -113,14 +127,9 @@ WindowLink::WindowLink(const sf::WindowBase& window) : state(std::make_unique<St
 }
 
 WindowLink::~WindowLink() {
-    if (state->window == nullptr || !IsWindow(state->window)) {
-        return;
+    if (state->window != nullptr && IsWindow(state->window)) {
+        state->unhook();
     }
-    if (GetWindowLongPtrW(state->window, GWLP_WNDPROC) ==
-        reinterpret_cast<LONG_PTR>(&State::watch)) {
-        SetWindowLongPtrW(state->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(state->previous));
-    }
-    RemovePropW(state->window, link_property);
 }
 
 bool WindowLink::takeExposed() {
