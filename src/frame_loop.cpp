@@ -54,8 +54,9 @@ int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& lin
     while (window.isOpen()) {
         const bool resting = !dirty && !game.moving();
         std::optional<sf::Event> event = resting ? window.waitEvent(rest_wait) : window.pollEvent();
+        bool events = false;
         for (; event; event = window.pollEvent()) {
-            dirty = true;
+            events = true;
             if (const auto* key = event->getIf<sf::Event::KeyPressed>()) {
                 if (togglesFullscreen(*key)) {
                     link.setFullscreen(!link.isFullscreen());
@@ -72,6 +73,10 @@ int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& lin
                 window.close();
                 return 0;
             }
+        }
+        // What an event changes shows at once; while something moves, with the next update.
+        if (events && !game.moving()) {
+            dirty = true;
         }
         if (window.getSize() != fitted_size) {
             fitted_size = window.getSize();
