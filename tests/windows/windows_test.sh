@@ -21,6 +21,13 @@ fail() {
     echo "windows_test: FAIL: $*" >&2
     exit 1
 }
+# run_logged LOG COMMAND...: the command's standard error shown as it comes and kept in LOG;
+# its status (pipefail).
+run_logged() {
+    local log=$1
+    shift
+    { "$@" 2>&1 1>&3 3>&- | tee "$log" >&2; } 3>&1
+}
 tarballs=("$build"/release/fitcheck-*-linux-x86_64.tar.gz)
 [[ ${#tarballs[@]} == 1 && -f ${tarballs[0]} ]] || fail "no single Linux release tarball in $build/release (run make release)"
 [[ -x $build/bin/xtool ]] || fail "no $build/bin/xtool (run make build)"
@@ -29,7 +36,7 @@ mkdir -p "$scratch"
 start=$SECONDS
 
 echo "=== the Windows release: building it"
-if ! "$repo/scripts/in-root" --net "$repo/scripts/make-windows" "$build" 2> >(tee "$scratch/make.err" >&2); then
+if ! run_logged "$scratch/make.err" "$repo/scripts/in-root" --net "$repo/scripts/make-windows" "$build"; then
     grep -q "cannot fetch SFML's sources" "$scratch/make.err" &&
         skip "no sources for SFML: no vendor folder and no network (see docs/windows.md)"
     grep -q 'no MinGW-w64 C++ compiler' "$scratch/make.err" &&
@@ -51,7 +58,7 @@ echo "=== SFML's build stopping cleanly on a corrupt bundle, a missing tag, no s
 export FITCHECK_ROOT_NAME=wine-trixie FITCHECK_ROOT_SUITE=trixie
 export FITCHECK_ROOT_PACKAGES="wine wine64 xvfb xauth xdotool x11-utils openbox libgl1 libglx-mesa0 libgl1-mesa-dri unzip"
 t=$SECONDS
-if ! "$repo/scripts/in-root" --setup 2> >(tee "$scratch/root.err" >&2); then
+if ! run_logged "$scratch/root.err" "$repo/scripts/in-root" --setup; then
     grep -q 'cannot reach the Debian package mirror' "$scratch/root.err" &&
         skip "no Wine: the Debian 13 root with Wine cannot be made without the Debian package mirror"
     fail "making the Debian 13 root with Wine failed"
