@@ -32,6 +32,10 @@
 //                                       TOP WIDTH HEIGHT in the window. With XTOOL_DIFF=OUT.png
 //                                       it also writes SHOT with the pixels that differ in
 //                                       red and the lit bar pixels in blue
+//   xtool compose OUT.png PIC.png [PIC.png ...] [--within MASK.png ...]
+//                                       draw the pictures one over the other, blended by
+//                                       their alpha as the game draws them, into OUT; with
+//                                       masks, OUT is transparent wherever no MASK is solid
 //   xtool scene-point WINDOW_ID X Y     print the desktop position "X Y" where the scene point
 //                                       (X, Y) is drawn in the window as it is now
 //   xtool watch TITLE TIMEOUT_S REF.png X Y W H [REF.png X Y W H ...]
@@ -457,6 +461,44 @@ int letterbox(const std::string& shotPath, const std::string& refPath,
     return 0;
 }
 
+int compose(const std::string& outPath, const std::vector<std::string>& args) {
+    std::vector<sf::Image> pictures, masks;
+    bool within = false;
+    for (const std::string& arg : args) {
+        if (arg == "--within")
+            within = true;
+        else
+            (within ? masks : pictures).push_back(load(arg));
+    }
+    if (pictures.empty())
+        fail("compose needs a picture");
+    sf::Image out = pictures[0];
+    const sf::Vector2u size = out.getSize();
+    for (unsigned y = 0; y < size.y; ++y) {
+        for (unsigned x = 0; x < size.x; ++x) {
+            sf::Color d = out.getPixel({x, y});
+            for (std::size_t i = 1; i < pictures.size(); ++i) {
+                if (x >= pictures[i].getSize().x || y >= pictures[i].getSize().y)
+                    continue;
+                const sf::Color c = pictures[i].getPixel({x, y});
+                auto over = [&](std::uint8_t src, std::uint8_t dst) {
+                    return static_cast<std::uint8_t>((src * c.a + dst * (255 - c.a) + 127) / 255);
+                };
+                d = sf::Color(over(c.r, d.r), over(c.g, d.g), over(c.b, d.b), std::max(d.a, c.a));
+            }
+            bool inside = masks.empty();
+            for (const sf::Image& m : masks)
+                inside = inside || solidAt(m, x, y);
+            if (!inside)
+                d.a = 0;
+            out.setPixel({x, y}, d);
+        }
+    }
+    if (!out.saveToFile(outPath))
+        fail("cannot write " + outPath);
+    return 0;
+}
+
 // --- reading and watching a live window -----------------------------------------------------
 
 struct WindowSize {
@@ -741,6 +783,7 @@ int usage() {
                  "       match-at SHOT.png REF.png X Y W H |\n"
                  "       scaled-match BIG.png SMALL.png LEFT TOP WIDTH HEIGHT RING |\n"
                  "       letterbox SHOT.png REF.png [EXCLUDE.png|X,Y,W,H ...] |\n"
+                 "       compose OUT.png PIC.png [PIC.png ...] [--within MASK.png ...] |\n"
                  "       scene-point WINDOW_ID X Y |\n"
                  "       watch TITLE TIMEOUT_S REF.png X Y W H [REF.png X Y W H ...] |\n"
                  "       cover WINDOW_ID X Y W H HOLD_MS TIMEOUT_MS |\n"
@@ -774,6 +817,8 @@ int main(int argc, char** argv) {
                            parseCoordinate(argv[8]));
     if (command == "letterbox" && args.size() >= 3)
         return letterbox(args[1], args[2], {args.begin() + 3, args.end()});
+    if (command == "compose" && args.size() >= 3)
+        return compose(args[1], {args.begin() + 2, args.end()});
     if (command == "scene-point" && args.size() == 4)
         return scenePoint(parseWindow(argv[2]), parseCoordinate(argv[3]), parseCoordinate(argv[4]));
     if (command == "watch" && args.size() >= 8 && (args.size() - 3) % 5 == 0) {
