@@ -133,7 +133,9 @@ for c in "${cases[@]}"; do
         xdotool key "$key_in"
         until_ok 15 "fullscreen after $key_in" fullscreen_on
         step "$key_in: $seen"
-        until_ok 30 "the dressing scene in fullscreen with the outfit kept" dressed "full-$key_in"
+        # Drawn at once: the first look, half a second on, finds the scene in fullscreen.
+        sleep 0.5
+        dressed "full-$key_in" || fail "half a second into fullscreen the scene or the outfit is not shown ($seen)"
         step "fullscreen picture ${pic_w}x$pic_h at ($pic_x, $pic_y): $seen"
         ((pic_w == screen_w || pic_h == screen_h)) || fail "the picture does not fill the screen's width or height"
         if [[ $key_in == F11 ]]; then
@@ -147,7 +149,8 @@ for c in "${cases[@]}"; do
         xdotool key "$key_out"
         until_ok 15 "the window back as it was after $key_out" windowed_again
         step "$key_out: $seen"
-        until_ok 30 "the dressing scene in the window with the outfit kept" dressed "back-$key_out"
+        sleep 0.5
+        dressed "back-$key_out" || fail "half a second out of fullscreen the scene or the outfit is not shown ($seen)"
         step "windowed again: $seen"
     done
 

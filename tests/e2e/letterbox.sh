@@ -7,7 +7,8 @@
 #   1920x600          bars left and right; the click on the right bar lands where the
 #                     get-dressed button would be if the scene were stretched over the
 #                     whole window.
-# Then the get-dressed button, clicked where the letterboxed picture shows it, leads on.
+# Each resize must be drawn at once. Then the get-dressed button, clicked where the
+# letterboxed picture shows it, leads on.
 #
 # Environment (set by CTest): FITCHECK_BIN, XTOOL, FITCHECK_ASSETS, E2E_SCRATCH.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -38,7 +39,9 @@ for c in "${cases[@]}"; do
     read -r w h bars cx cy <<<"$c"
     xdotool windowsize --sync "$window" "$w" "$h"
     until_ok 15 "the window at ${w}x$h" at_size "$w" "$h"
-    until_ok 30 "the picture letterboxed in the ${w}x$h window" still_opening "opening-${w}x$h"
+    # At rest, a resize is drawn at once: the first look, half a second on, finds it.
+    sleep 0.5
+    still_opening "opening-${w}x$h" || fail "half a second after the resize to ${w}x$h, the picture is not letterboxed ($seen)"
     step "${w}x$h: $seen"
     case $bars in
     above-and-below) ((pic_x == 0 && pic_w == w && pic_y > 0 && pic_h < h)) ;;
