@@ -7,7 +7,8 @@
 # mutter as a headless Wayland compositor with one monitor of that size, and the game
 # runs on its Xwayland. The window, with its frame and title bar, must lie on the screen
 # inside the work area, and show the whole scene fitted into it, as large as the work
-# area allows; then the game is played to an ending by clicks at the scaled places, and
+# area allows; then the game is played to an ending by clicks at the scaled places (the
+# bad ending on the smaller screen, the good one on the larger), and
 # closed with the manager's Alt+F4 (under GNOME, the title bar's close button).
 #
 # Environment (set by CTest): FITCHECK_BIN, XTOOL, FITCHECK_ASSETS, E2E_SCRATCH.
@@ -95,7 +96,7 @@ centre_dx=$(((frame_left + frame_right) - (2 * work_x + work_w)))
 centre_dy=$(((frame_top + frame_bottom) - (2 * work_y + work_h)))
 step "the frame's centre stands ($((centre_dx / 2)), $((centre_dy / 2))) from the work area's"
 
-# --- played to the bad ending by clicks at the scaled places ------------------------------------
+# --- played to an ending by clicks at the scaled places ------------------------------------------
 xdotool mousemove "$((abs_x + 2))" "$((abs_y + win_h - 2))"
 read -r bx by < <("$XTOOL" opaque-point "$img/UI_GetDressed_Button.png")
 step "clicking the get-dressed button at scene ($bx, $by)"
@@ -103,13 +104,24 @@ click_scene "$bx" "$by"
 # The phone parked at the side, with the hand, covers (1340, 390, 580 by 690).
 until_ok 60 "the dressing scene" fitted dressing 90 "$img/Scene2_UI_BGR.png" "${over_dressing[@]}" "1340,390,580,690"
 step "dressing: $seen"
+# On the larger screen, the trending look: every selector one step on.
+ending=Bad other_ending=Good
+if [[ $screen == 1920x1080 ]]; then
+    ending=Good other_ending=Bad
+    for item in Shoes Pants Shirt; do
+        mapfile -t others < <(printf '%s\n' "${selector_buttons[@]}" "$img/UI_Ready_Button.png" | grep -v "${item}Next")
+        read -r nx ny < <("$XTOOL" opaque-point "$img/UI_Wardrobe_${item}Next.png" "${others[@]}")
+        step "clicking the ${item,,} selector's next button at scene ($nx, $ny)"
+        click_scene "$nx" "$ny"
+    done
+fi
 read -r rx ry < <("$XTOOL" opaque-point "$img/UI_Ready_Button.png" "${selector_buttons[@]}")
 step "clicking the ready button at scene ($rx, $ry)"
 click_scene "$rx" "$ry"
-until_ok 60 "the bad ending" fitted ending 95 "$img/Bad_End.png"
-step "bad ending: $seen"
-read -r other _ < <("$XTOOL" letterbox "$last_shot" "$img/Good_End.png")
-((other < 95)) || fail "the ending matches the good ending as well (${other}%)"
+until_ok 60 "the ${ending,,} ending" fitted ending 95 "$img/${ending}_End.png"
+step "${ending,,} ending: $seen"
+read -r other _ < <("$XTOOL" letterbox "$last_shot" "$img/${other_ending}_End.png")
+((other < 95)) || fail "the ending matches the ${other_ending,,} ending as well (${other}%)"
 
 # --- closed as a player closes it ------------------------------------------------------------------
 if [[ $desktop == gnome ]]; then
