@@ -308,3 +308,38 @@ cpu_percent() {
     cpu_pct=$(((t1 - t0) * 1000000000000 / ticks_per_second / (n1 - n0)))
     cpu_pct=$((cpu_pct / 10)).$((cpu_pct % 10))
 }
+
+# --- fullscreen ----------------------------------------------------------------------------------
+
+# Gives the game the keyboard focus, as a click on it would.
+focus_game() {
+    if [[ -n ${E2E_WM:-} ]]; then
+        timeout 10 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+    else
+        xdotool windowfocus --sync "$window"
+    fi
+    focused() {
+        seen="focus on $(xdotool getwindowfocus 2>/dev/null)"
+        [[ $seen == "focus on $window" ]]
+    }
+    until_ok 10 "the focus on the game's window" focused
+}
+
+# fullscreen_on: the window covers the whole screen (screen_w by screen_h), and under a
+# manager says so.
+fullscreen_on() {
+    find_window && placed || return 1
+    local state
+    state=$(wm_state)
+    seen="${win_w}x$win_h at ($abs_x, $abs_y), state: $state"
+    ((abs_x == 0 && abs_y == 0 && win_w == screen_w && win_h == screen_h)) || return 1
+    [[ -z ${E2E_WM:-} || $state == *_NET_WM_STATE_FULLSCREEN* ]]
+}
+# windowed_again: back at the place and size it had before ("windowed": x y width height).
+windowed_again() {
+    find_window && placed || return 1
+    local state
+    state=$(wm_state)
+    seen="${win_w}x$win_h at ($abs_x, $abs_y), state: $state"
+    [[ "$abs_x $abs_y $win_w $win_h" == "${windowed[*]}" && $state != *_NET_WM_STATE_FULLSCREEN* ]]
+}

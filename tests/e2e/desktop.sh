@@ -8,7 +8,8 @@
 # runs on its Xwayland. The window, with its frame and title bar, must lie on the screen
 # inside the work area, and show the whole scene fitted into it, as large as the work
 # area allows; then the game is played to an ending by clicks at the scaled places (the
-# bad ending on the smaller screen, the good one on the larger), and
+# bad ending on the smaller screen, the good one on the larger), with F11 to fullscreen
+# and back on the way, and
 # closed with the manager's Alt+F4 (under GNOME, the title bar's close button).
 #
 # Environment (set by CTest): FITCHECK_BIN, XTOOL, FITCHECK_ASSETS, E2E_SCRATCH.
@@ -104,6 +105,23 @@ click_scene "$bx" "$by"
 # The phone parked at the side, with the hand, covers (1340, 390, 580 by 690).
 until_ok 60 "the dressing scene" fitted dressing 90 "$img/Scene2_UI_BGR.png" "${over_dressing[@]}" "1340,390,580,690"
 step "dressing: $seen"
+# F11 and back, through this desktop's manager: the scene fills the screen, then the
+# window is back where it was.
+placed || fail "cannot read the window's place"
+windowed=("$abs_x" "$abs_y" "$win_w" "$win_h")
+focus_game
+xdotool key F11
+until_ok 15 "fullscreen after F11" fullscreen_on
+step "F11: $seen"
+sleep 0.5
+fitted dressing-full 90 "$img/Scene2_UI_BGR.png" "${over_dressing[@]}" "1340,390,580,690" ||
+    fail "half a second into fullscreen the dressing scene does not fill the screen ($seen)"
+focus_game
+xdotool key F11
+until_ok 15 "the window back as it was after F11" windowed_again
+step "F11 again: $seen"
+xdotool mousemove "$((abs_x + 2))" "$((abs_y + win_h - 2))"
+
 # On the larger screen, the trending look: every selector one step on.
 ending=Bad other_ending=Good
 if [[ $screen == 1920x1080 ]]; then

@@ -25,20 +25,6 @@ mapfile -t not_shirt < <(others ShirtNext)
 read -r shoes_x shoes_y < <("$XTOOL" opaque-point "$img/UI_Wardrobe_ShoesNext.png" "${not_shoes[@]}")
 read -r shirt_x shirt_y < <("$XTOOL" opaque-point "$img/UI_Wardrobe_ShirtNext.png" "${not_shirt[@]}")
 
-# Gives the game the keyboard focus, as a click on it would.
-focus_game() {
-    if [[ -n ${E2E_WM:-} ]]; then
-        timeout 10 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-    else
-        xdotool windowfocus --sync "$window"
-    fi
-    focused() {
-        seen="focus on $(xdotool getwindowfocus 2>/dev/null)"
-        [[ $seen == "focus on $window" ]]
-    }
-    until_ok 10 "the focus on the game's window" focused
-}
-
 # The outfit, as the numbers of the shoes, pants and shirt pictures worn.
 kinds=(Shoes Pants Shirt)
 outfit=(1 1 1)
@@ -81,24 +67,6 @@ changed() {
         fi
     done
     return 1
-}
-
-# fullscreen_on: the window covers the whole screen (and under a manager says so).
-fullscreen_on() {
-    find_window && placed || return 1
-    local state
-    state=$(wm_state)
-    seen="${win_w}x$win_h at ($abs_x, $abs_y), state: $state"
-    ((abs_x == 0 && abs_y == 0 && win_w == screen_w && win_h == screen_h)) || return 1
-    [[ -z ${E2E_WM:-} || $state == *_NET_WM_STATE_FULLSCREEN* ]]
-}
-# windowed_again: back at the place and size it had before.
-windowed_again() {
-    find_window && placed || return 1
-    local state
-    state=$(wm_state)
-    seen="${win_w}x$win_h at ($abs_x, $abs_y), state: $state"
-    [[ "$abs_x $abs_y $win_w $win_h" == "${windowed[*]}" && $state != *_NET_WM_STATE_FULLSCREEN* ]]
 }
 
 # screen, window manager (none: the game covers the monitor itself)
