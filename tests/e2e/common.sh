@@ -294,12 +294,12 @@ cpu_ticks() {
     # After the command name: state is field 3, utime 14 and stime 15.
     echo $((f[11] + f[12]))
 }
-ticks_per_second=$(getconf CLK_TCK)
 # cpu_percent SECONDS: the game's processor use over that long, in percent of one core
 # (to a tenth); sets cpu_pct.
 cpu_pct=0
 cpu_percent() {
-    local t0 t1 n0 n1
+    local t0 t1 n0 n1 ticks_per_second
+    ticks_per_second=$(getconf CLK_TCK)
     t0=$(cpu_ticks)
     n0=$(date +%s%N)
     sleep "$1"
