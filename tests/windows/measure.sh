@@ -2,8 +2,8 @@
 # Measures the Windows release under Wine against the Linux release on the same machine,
 # X server and Mesa (llvmpipe), inside the Debian 13 root with Wine (not part of make test;
 # docs/windows.md keeps the figures of a run):
-#   start-up   from the start of the launcher to the first frame on screen (the opening's
-#              background shown), the median of ROUNDS starts;
+#   start-up   from the start of the launcher to its window, and to the first frame on
+#              screen (the opening's background shown), the medians of ROUNDS starts;
 #   frames     in the wardrobe with the phone taken out, the feed dragged up and down for
 #              SECONDS: frames drawn a second (Mesa's own count) and the processor time
 #              of everything in the test's process namespace (game, Wine's server and
@@ -55,37 +55,34 @@ say "Xvfb and a Wine prefix ready"
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 window=
 find_window() { window=$(xdotool search --name '^SFML works!$' 2>/dev/null | head -n 1) || true; }
-shows() { # shows REF MIN: the window shows at least MIN percent of REF's opaque pixels
-    local share
-    /tmp/xtool shot "$window" /tmp/shot.png 2>/dev/null || return 1
-    read -r share _ < <(/tmp/xtool match /tmp/shot.png "$@" 2>/dev/null) || return 1
-    ((share >= 60))
-}
 stop() { # stop PID: a close request, then wait for the game to go
     /tmp/xtool close "$window" 2>/dev/null || true
     wait "$1" 2>/dev/null || true
     window=
 }
 
-# start_up KIND COMMAND...: milliseconds from the start to the opening on screen.
+# start_up KIND COMMAND...: milliseconds from the start to the window, and to the opening
+# on screen ("WINDOW FIRST_FRAME"). xtool watch, started first, finds the window as it appears
+# and polls a few of the opening's pixels in a tight loop until they show.
 start_up() {
-    local t0 pid deadline=$((SECONDS + 60))
+    local t0 t1 pid watched=$scratch/watch.txt
     shift
     t0=$(now_ms)
+    /tmp/xtool watch 'SFML works!' 60 "$img/Scene1_UI_BGR.png" 0 0 600 560 >"$watched" 2>&1 &
+    local watcher=$!
     "$@" >/dev/null 2>&1 &
     pid=$!
-    until find_window && [[ -n $window ]]; do
-        ((SECONDS < deadline)) || die "no window within 60 s: $*"
-        sleep 0.02
-    done
-    until shows "$img/Scene1_UI_BGR.png" "$img/UI_GetDressed_Button.png"; do
-        ((SECONDS < deadline)) || die "no opening within 60 s: $*"
-    done
-    echo $(($(now_ms) - t0))
+    wait "$watcher" || die "the opening was not seen: $(cat "$watched")"
+    t1=$(now_ms)
+    local after_window
+    after_window=$(awk '$1 == "stage" && $2 == 1 { printf "%d", $3 * 1000 }' "$watched")
+    echo "$((t1 - t0 - after_window)) $((t1 - t0))"
+    find_window
     stop "$pid"
 }
 
-median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+# The median of the numbers on standard input, separated by blanks.
+median() { tr -s ' ' '\n' | grep . | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
 # Processor ticks of every process in this namespace but the measuring tools.
 all_ticks() {
@@ -146,13 +143,25 @@ frames() {
     stop "$pid"
 }
 
-for kind in linux windows; do
-    if [[ $kind == linux ]]; then cmd=("${linux[0]}/fitcheck"); else cmd=(wine "${windows[0]}/fitcheck.exe"); fi
-    times=()
-    for ((i = 0; i < rounds; i++)); do
-        times+=("$(start_up "$kind" "${cmd[@]}")")
+command_of() { # command_of KIND: sets cmd, how that release is started
+    if [[ $1 == linux ]]; then cmd=("${linux[0]}/fitcheck"); else cmd=(wine "${windows[0]}/fitcheck.exe"); fi
+}
+# The starts of both take turns, so a change in the machine's load falls on both alike.
+declare -A shown firsts
+for ((i = 0; i < rounds; i++)); do
+    for kind in linux windows; do
+        command_of "$kind"
+        start_up "$kind" "${cmd[@]}" >"$scratch/start.txt"
+        read -r window_ms first_ms <"$scratch/start.txt"
+        shown[$kind]+="$window_ms " firsts[$kind]+="$first_ms "
     done
-    say "$kind start-up to the first frame, ms: ${times[*]}; median $(printf '%s\n' "${times[@]}" | median)"
+done
+for kind in linux windows; do
+    say "$kind start-up to the first frame, ms: ${firsts[$kind]}; median $(median <<<"${firsts[$kind]}")"
+    say "$kind start-up to the window, ms: ${shown[$kind]}; median $(median <<<"${shown[$kind]}")"
+done
+for kind in linux windows; do
+    command_of "$kind"
     frames "$kind" "${cmd[@]}" >"$scratch/frames-$kind.txt"
     read -r fps cpu <"$scratch/frames-$kind.txt"
     say "$kind wardrobe, feed dragged: $fps frames a second, ${cpu} ms of processor time a frame"
