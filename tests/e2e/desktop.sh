@@ -9,8 +9,8 @@
 # inside the work area, and show the whole scene fitted into it, as large as the work
 # area allows; then the game is played to an ending by clicks at the scaled places (the
 # bad ending on the smaller screen, the good one on the larger), with F11 to fullscreen
-# and back on the way, and
-# closed with the manager's Alt+F4 (under GNOME, the title bar's close button).
+# and back on the way, and closed with the manager's Alt+F4 (under GNOME, the title
+# bar's close button).
 #
 # Environment (set by CTest): FITCHECK_BIN, XTOOL, FITCHECK_ASSETS, E2E_SCRATCH.
 set -euo pipefail
@@ -36,7 +36,7 @@ if [[ $desktop == gnome && -z ${E2E_IN_GNOME:-} ]]; then
     grep -E '^(---|FAIL|  \||game output|screenshots kept|desktop passed)' "$mutter_log" || true
     if ((status != 0)); then
         echo "FAIL: the GNOME session ended with status $status; mutter's log: $mutter_log" >&2
-        grep -vE '^(---|  \|)' "$mutter_log" | tail -n 15 >&2
+        grep -vE '^(---|FAIL|  \||game output|screenshots kept)' "$mutter_log" | tail -n 15 >&2
     fi
     exit "$status"
 fi
@@ -65,9 +65,8 @@ until_ok 60 "the game's window" find_window
 until_ok 30 "the manager to frame the window" read_frame_extents
 step "window $window, frame extents left $frame_l right $frame_r top $frame_t bottom $frame_b"
 
-# The opening scene, the phone unlocked: the background wherever the hand, the phone and
-# the button leave it showing.
-# The phone's screen (742, 77, 508 by 906) shows the feed.
+# The opening scene, the phone unlocked: the background wherever the hand, the phone, its
+# screen (742, 77, 508 by 906) and the button leave it showing.
 opening_over=("$img/Scene1_UI_Hand.png" "$img/Scene1_UI_Thumb.png" "$img/UI_GetDressed_Button.png" "742,77,508,906")
 until_ok 90 "the opening scene fitted into the window" fitted opening 97 "$img/Scene1_UI_BGR.png" "${opening_over[@]}"
 step "opening: $seen"
