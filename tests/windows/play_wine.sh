@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs inside a plain Debian 13 root with Wine, an X server and the test tools (no SFML, no
-# compiler): unpacks the Windows release zip into a folder whose path holds spaces, makes a
-# Wine prefix of its own, and under Wine on its own Xvfb:
+# compiler): unpacks the Windows release zip into a folder whose path holds spaces and
+# letters of more than one code page, makes a Wine prefix of its own, and under Wine on its
+# own Xvfb:
 #   - fitcheck.exe --version prints the version, an unknown argument gets status 2;
 #   - the game opens its window where it should stand, with its icon; at rest, it draws a
 #     covered part again once uncovered, and F11 switches fullscreen on and off; it is
@@ -31,7 +32,9 @@ command -v wine >/dev/null || die "wine is not installed in this root"
 say "on $(. /etc/os-release && echo "$PRETTY_NAME"), $(wine --version 2>/dev/null)"
 
 # --- the folder -------------------------------------------------------------------------
-games="/tmp/Fit Check games"
+# Spaces, and letters that no one Windows code page holds together (é and ゲーム): the game
+# must keep its folder's name in Unicode.
+games="/tmp/Fit Check – jeux d’été ゲーム"
 mkdir -p "$games" /tmp/linux "$scratch"
 unzip -q "$zip" -d "$games"
 folders=("$games"/fitcheck-*)
