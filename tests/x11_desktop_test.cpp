@@ -93,4 +93,35 @@ TEST_F(XDesktop, NoFrameAndNoWaitWithoutAWindowManager) {
     EXPECT_EQ(frame.left + frame.top + frame.right + frame.bottom, 0);
 }
 
+// A manager that frames windows but gives no size for its frame, or answers nothing: the
+// game still counts a title bar, so that its window never comes out the monitor's size.
+TEST_F(XDesktop, AManagerThatDoesNotSayStillGetsATitleBar) {
+    const Window check = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    const auto setWindow = [&](const char* name, Atom type, long value) {
+        XChangeProperty(display, root, XInternAtom(display, name, False), type, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&value), 1);
+    };
+    setWindow("_NET_SUPPORTING_WM_CHECK", XA_WINDOW, static_cast<long>(check));
+    setWindow("_NET_SUPPORTED", XA_ATOM, 0);
+    XSync(display, False);
+    platform::FrameExtents frame = platform::frameExtents();
+    EXPECT_EQ(frame.top, 48);
+    EXPECT_EQ(frame.left + frame.right + frame.bottom, 0);
+
+    // It says it answers, and never does: the game waits half a second at most.
+    setWindow("_NET_SUPPORTED", XA_ATOM,
+              static_cast<long>(XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False)));
+    XSync(display, False);
+    const auto start = std::chrono::steady_clock::now();
+    frame = platform::frameExtents();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(frame.top, 48);
+
+    for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED"}) {
+        XDeleteProperty(display, root, XInternAtom(display, name, False));
+    }
+    XDestroyWindow(display, check);
+    XSync(display, False);
+}
+
 } // namespace

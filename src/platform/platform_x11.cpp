@@ -170,12 +170,23 @@ sf::IntRect workArea() {
 
 FrameExtents frameExtents() {
     const Connection display = connect();
-    if (!display || !managerSupports(display.get(), "_NET_REQUEST_FRAME_EXTENTS")) {
+    if (!display) {
         return {};
+    }
+    Display* const x = display.get();
+    if (longProperty(x, DefaultRootWindow(x), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty()) {
+        return {}; // no window manager: nothing is drawn around the window
+    }
+    // A manager that does not say, or says nothing at all (mutter draws its frames only once
+    // a window is shown), still puts a title bar on the window. Counting one of a usual
+    // height keeps the window from being the monitor's size, which managers take for a
+    // fullscreen window of an old game.
+    const FrameExtents usual_title_bar{0, 48, 0, 0};
+    if (!managerSupports(x, "_NET_REQUEST_FRAME_EXTENTS")) {
+        return usual_title_bar;
     }
     // Ask the manager what it would put around a window like the game's, before the game's
     // exists, on a window of our own that is never shown.
-    Display* const x = display.get();
     const Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 640, 360, 0, 0, 0);
     XSelectInput(x, probe, PropertyChangeMask);
     const Atom extents_atom = XInternAtom(x, "_NET_FRAME_EXTENTS", False);
@@ -192,8 +203,9 @@ FrameExtents frameExtents() {
     });
     const auto extents = longProperty(x, probe, "_NET_FRAME_EXTENTS", XA_CARDINAL);
     XDestroyWindow(x, probe);
-    if (extents.size() < 4) {
-        return {};
+    if (extents.size() < 4 ||
+        std::all_of(extents.begin(), extents.begin() + 4, [](long side) { return side == 0; })) {
+        return usual_title_bar;
     }
     return {static_cast<int>(extents[0]), static_cast<int>(extents[2]),
             static_cast<int>(extents[1]), static_cast<int>(extents[3])};
