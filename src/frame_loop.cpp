@@ -12,24 +12,15 @@ int FixedStep::advance(Clock::time_point now, bool moving) {
     }
     if (resting) {
         resting = false;
-        starting = true;
         last = now;
         lag = {};
         return 0;
     }
-    starting = false;
     lag += std::min(now - last, longest_frame);
     last = now;
     const auto updates = lag / step;
     lag -= updates * step;
     return static_cast<int>(updates);
-}
-
-void FixedStep::shown(Clock::time_point now) {
-    if (starting) {
-        starting = false;
-        last = now;
-    }
 }
 
 FixedStep::Clock::duration FixedStep::untilNext(Clock::time_point now) const {
@@ -93,7 +84,6 @@ int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& lin
         }
         if (updates > 0 || dirty) {
             game.draw();
-            clock.shown(FixedStep::Clock::now());
             dirty = false;
         } else if (game.moving()) {
             sf::sleep(sf::microseconds(static_cast<std::int64_t>(

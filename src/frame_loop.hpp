@@ -17,15 +17,11 @@ public:
     // How many updates are due at `now`. Time spent with nothing moving does not count:
     // the first call after a rest starts the clock afresh and asks for none.
     int advance(Clock::time_point now, bool moving);
-    // The frame drawn after `advance` is on the screen. Motion that has just started is
-    // timed from here: a slow first frame must not eat into it.
-    void shown(Clock::time_point now);
     // How long from `now` until the next update is due.
     Clock::duration untilNext(Clock::time_point now) const;
 
 private:
     bool resting = true;
-    bool starting = false;
     Clock::time_point last;
     Clock::duration lag{};
 };

@@ -62,21 +62,6 @@ TEST(FixedStep, LongFramesKeepThePaceUpToAQuarterSecondThenSlowDown) {
     EXPECT_EQ(updatesPerFrame({2s, hz(60)}), (std::vector<int>{0, 15, 1}));
 }
 
-TEST(FixedStep, MotionIsTimedFromTheFirstFrameShown) {
-    FixedStep clock;
-    Clock::time_point now{};
-    EXPECT_EQ(clock.advance(now, true), 0);
-    // The first frame takes 300 ms to reach the screen: none of it counts.
-    now += 300ms;
-    clock.shown(now);
-    now += hz(60);
-    EXPECT_EQ(clock.advance(now, true), 1);
-    // Later frames count in full, however long they take to show.
-    now += 100ms;
-    clock.shown(now);
-    EXPECT_EQ(clock.advance(now, true), 6);
-}
-
 TEST(FixedStep, TimeAtRestDoesNotCount) {
     FixedStep clock;
     Clock::time_point now{};
