@@ -173,6 +173,19 @@ close_game() {
     xdotool key alt+F4
 }
 
+# After a close request: the game must end within 15 s, with status 0. HOW names the
+# request in the failure ("Alt+F4", say); the default is "the close request".
+ends_with_status_0() {
+    local how=${1:-the close request} deadline=$((SECONDS + 15)) status=0
+    while alive; do
+        ((SECONDS < deadline)) || fail "the game did not exit within 15 s of $how"
+        sleep 0.1
+    done
+    wait "$game_pid" || status=$?
+    game_pid=
+    ((status == 0)) || fail "the game exited with status $status after $how"
+}
+
 # What the dressing scene draws over its background at the start: left out when matching
 # that background. The selector buttons also stand apart as click targets.
 selector_buttons=()

@@ -154,14 +154,6 @@ else
     how="Alt+F4"
     close_game
 fi
-deadline=$((SECONDS + 15))
-while alive; do
-    ((SECONDS < deadline)) || fail "the game did not exit within 15 s of $how"
-    sleep 0.1
-done
-status=0
-wait "$game_pid" || status=$?
-game_pid=
-((status == 0)) || fail "the game exited with status $status after $how"
+ends_with_status_0 "$how"
 step "the game exited with status 0"
 echo "desktop passed: $desktop on $screen"

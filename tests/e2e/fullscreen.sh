@@ -123,15 +123,7 @@ for c in "${cases[@]}"; do
     done
 
     if [[ -n ${E2E_WM:-} ]]; then close_game; else "$XTOOL" close "$window"; fi
-    deadline=$((SECONDS + 15))
-    while alive; do
-        ((SECONDS < deadline)) || fail "the game did not exit within 15 s of the close request"
-        sleep 0.1
-    done
-    status=0
-    wait "$game_pid" || status=$?
-    game_pid=
-    ((status == 0)) || fail "the game exited with status $status"
+    ends_with_status_0
     step "closed with status 0"
     cleanup
 done

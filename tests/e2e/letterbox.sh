@@ -69,13 +69,5 @@ until_ok 30 "the dressing scene, letterboxed" \
 step "dressing at ${w}x$h: $seen"
 
 "$XTOOL" close "$window"
-deadline=$((SECONDS + 15))
-while alive; do
-    ((SECONDS < deadline)) || fail "the game did not exit within 15 s of the close request"
-    sleep 0.1
-done
-status=0
-wait "$game_pid" || status=$?
-game_pid=
-((status == 0)) || fail "the game exited with status $status"
+ends_with_status_0
 echo "letterbox passed"

@@ -57,15 +57,7 @@ for c in "${cases[@]}"; do
         fail "the swing took ${swing} s on the $what, outside ${lowest}-${highest} s"
 
     "$XTOOL" close "$window"
-    deadline=$((SECONDS + 15))
-    while alive; do
-        ((SECONDS < deadline)) || fail "the game did not exit within 15 s of the close request"
-        sleep 0.1
-    done
-    status=0
-    wait "$game_pid" || status=$?
-    game_pid=
-    ((status == 0)) || fail "the game exited with status $status"
+    ends_with_status_0
 done
 printf '%s\n' "${results[@]}"
 echo "pace passed"

@@ -62,14 +62,6 @@ read -r other _ <"$E2E_SCRATCH/other.txt"
 step "closing the window"
 alive || fail "the game ended before it was asked to close"
 close_game
-deadline=$((SECONDS + 15))
-while alive; do
-    ((SECONDS < deadline)) || fail "the game did not exit within 15 s of the close request"
-    sleep 0.1
-done
-status=0
-wait "$game_pid" || status=$?
-game_pid=
-((status == 0)) || fail "the game exited with status $status after the close request"
+ends_with_status_0
 step "the game exited with status 0"
 echo "playthrough passed"

@@ -90,14 +90,6 @@ sleep 0.5
 rest_checks ending
 
 "$XTOOL" close "$window"
-deadline=$((SECONDS + 15))
-while alive; do
-    ((SECONDS < deadline)) || fail "the game did not exit within 15 s of the close request"
-    sleep 0.1
-done
-status=0
-wait "$game_pid" || status=$?
-game_pid=
-((status == 0)) || fail "the game exited with status $status"
+ends_with_status_0
 printf '%s\n' "${figures[@]}"
 echo "rest passed"
