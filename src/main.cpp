@@ -27,7 +27,6 @@ int main(int argc, char* argv[]) {
                                 sf::State::Windowed);
         window.setPosition(place.position);
         window.setVerticalSyncEnabled(true);
-        window.setView(sceneView(window.getSize()));
         platform::WindowLink link(window);
 
         Game game(window);
