@@ -173,12 +173,13 @@ close_game() {
     xdotool key alt+F4
 }
 
-# After a close request: the game must end within 15 s, with status 0. HOW names the
-# request in the failure ("Alt+F4", say); the default is "the close request".
+# After a close request: the game must end within LIMIT seconds (default 15), with status 0.
+# HOW names the request in the failure ("Alt+F4", say); the default is "the close request".
 ends_with_status_0() {
-    local how=${1:-the close request} deadline=$((SECONDS + 15)) status=0
+    local how=${1:-the close request} limit=${2:-15} status=0
+    local deadline=$((SECONDS + limit))
     while alive; do
-        ((SECONDS < deadline)) || fail "the game did not exit within 15 s of $how"
+        ((SECONDS < deadline)) || fail "the game did not exit within $limit s of $how"
         sleep 0.1
     done
     wait "$game_pid" || status=$?

@@ -135,17 +135,6 @@ in_place() {
     [[ $w == 1920 && $h == 1080 ]] && ((win_x > 500 && win_x <= 520 && win_y > 200 && win_y <= 260))
 }
 
-ended() { # ended STATUS_WANTED: the game exits within 20 s of the close request, with it
-    local deadline=$((SECONDS + 20)) code=0
-    while alive; do
-        ((SECONDS < deadline)) || fail "the game did not exit within 20 s of the close request"
-        sleep 0.1
-    done
-    wait "$game_pid" || code=$?
-    game_pid=
-    ((code == $1)) || fail "the game exited with status $code after the close request"
-}
-
 # At rest in the opening: a window laid over the game's and taken away again must leave the
 # game's picture as it was (Windows asks for a repaint, WM_PAINT); F11 makes the window
 # cover the screen and F11 again gives back its place and size.
@@ -244,7 +233,7 @@ play() { # play good|bad
     ((o < 95)) || fail "the $ending ending matches the other ending's picture as well (${o}%)"
 
     close_game
-    ended 0
+    ends_with_status_0 "the close request" 20
     step "closed${E2E_WM:+ with Alt+F4 under $E2E_WM}: status 0"
 }
 
