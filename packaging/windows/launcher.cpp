@@ -3,6 +3,9 @@
 // Linux release. This starts it with the same arguments and standard handles, waits, and
 // ends with its status. Both are GUI programs, so no console window opens; started from a
 // console, this one lends the game that console, so --help and --version print there.
+#include <cpplocate/cpplocate.h>
+#include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -71,22 +74,13 @@ std::wstring_view arguments(std::wstring_view line) {
     return line.substr(end);
 }
 
-// This executable's folder.
+// This executable's folder, found as the game finds its own.
 std::wstring ownFolder() {
-    std::wstring name(MAX_PATH, L'\0');
-    while (true) {
-        const DWORD length =
-                GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-        if (length == 0) {
-            return {};
-        }
-        if (length < name.size()) {
-            name.resize(length);
-            break;
-        }
-        name.resize(name.size() * 2);
+    try {
+        return std::filesystem::path(cpplocate::getModulePath()).wstring();
+    } catch (const std::exception&) {
+        return {};
     }
-    return name.substr(0, name.find_last_of(L"\\/"));
 }
 
 // Says why the game did not start: on standard error when there is one, else in a message
