@@ -1,5 +1,6 @@
 #include "frame_loop.hpp"
 
+#include "input/input_map.hpp"
 #include "window_fit.hpp"
 
 #include <SFML/System/Sleep.hpp>
@@ -32,28 +33,47 @@ namespace {
 // How long a rest may last before the loop looks for an uncovered window again.
 constexpr sf::Time rest_wait = sf::milliseconds(20);
 
-bool togglesFullscreen(const sf::Event::KeyPressed& key) {
-    return key.code == sf::Keyboard::Key::F11 || (key.code == sf::Keyboard::Key::Enter && key.alt);
-}
-
 } // namespace
 
 int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& link) {
     FixedStep clock;
+    InputMap input;
     sf::Vector2u fitted_size;
     bool dirty = true;
+    // The window's own keys here; the rest go to the game. False when the player quits.
+    const auto act = [&](const InputMap::Mapped& mapped) {
+        switch (mapped.action) {
+        case Action::QUIT:
+            return false;
+        case Action::TOGGLE_FULLSCREEN:
+            link.setFullscreen(!link.isFullscreen());
+            break;
+        case Action::BACK:
+            // Escape puts away what is out first; with nothing to put away it leaves fullscreen.
+            if (!game.handleAction(mapped.action, mapped.prompts) && link.isFullscreen()) {
+                link.setFullscreen(false);
+            }
+            break;
+        default:
+            game.handleAction(mapped.action, mapped.prompts);
+            break;
+        }
+        return true;
+    };
     while (window.isOpen()) {
-        const bool resting = !dirty && !game.moving();
+        const bool resting = !dirty && !game.moving() && input.feedScroll() == 0.f;
         std::optional<sf::Event> event = resting ? window.waitEvent(rest_wait) : window.pollEvent();
         bool events = false;
         for (; event; event = window.pollEvent()) {
             events = true;
-            if (const auto* key = event->getIf<sf::Event::KeyPressed>()) {
-                if (togglesFullscreen(*key)) {
-                    link.setFullscreen(!link.isFullscreen());
-                } else if (key->code == sf::Keyboard::Key::Escape && link.isFullscreen()) {
-                    link.setFullscreen(false);
+            for (const InputMap::Mapped& mapped : input.map(*event, FixedStep::Clock::now())) {
+                if (!act(mapped)) {
+                    window.close();
+                    return 0;
                 }
+            }
+            if (event->is<sf::Event::MouseMoved>()) {
+                game.hidePrompts();
             }
             // A press on the black bars beside the scene hits nothing.
             if (const auto* pressed = event->getIf<sf::Event::MouseButtonPressed>();
@@ -64,6 +84,10 @@ int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& lin
                 window.close();
                 return 0;
             }
+        }
+        for (const InputMap::Mapped& mapped : input.repeats(FixedStep::Clock::now())) {
+            events = true;
+            act(mapped);
         }
         // What an event changes shows at once; while something moves, with the next update.
         if (events && !game.moving()) {
@@ -78,14 +102,18 @@ int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& lin
             dirty = true;
         }
         const auto now = FixedStep::Clock::now();
-        const int updates = clock.advance(now, game.moving());
+        const float pad_scroll = input.feedScroll();
+        const int updates = clock.advance(now, game.moving() || pad_scroll != 0.f);
         for (int i = 0; i < updates; ++i) {
+            if (pad_scroll != 0.f) {
+                game.scrollFeed(pad_scroll);
+            }
             game.update();
         }
         if (updates > 0 || dirty) {
             game.draw();
             dirty = false;
-        } else if (game.moving()) {
+        } else if (game.moving() || pad_scroll != 0.f) {
             sf::sleep(sf::microseconds(static_cast<std::int64_t>(
                     std::chrono::duration_cast<std::chrono::microseconds>(clock.untilNext(now))
                             .count())));

@@ -3,6 +3,8 @@
 namespace {
 const sf::Color hover_tint(255, 251, 189, 255);
 const sf::Color pressed_tint(226, 255, 189, 255);
+// How long a click by key or pad shows the pressed look: about 0.15 s.
+constexpr int pressed_look_length = 9;
 } // namespace
 
 Button::Button(callback_type callback, sf::Texture tex, std::optional<sf::IntRect> rect)
@@ -21,7 +23,24 @@ Button::Button(callback_type callback, sf::Texture tex, std::optional<sf::IntRec
 
 Button::~Button() = default;
 
-void Button::update() {}
+void Button::update() {
+    if (pressed_look_updates > 0) {
+        --pressed_look_updates;
+    }
+}
+
+void Button::click() {
+    pressed_look_updates = pressed_look_length;
+    callback();
+}
+
+bool Button::moving() const {
+    return pressed_look_updates > 0;
+}
+
+sf::FloatRect Button::bounds() const {
+    return {sf::Vector2f(box.position - rect.position), sf::Vector2f(box.size)};
+}
 
 void Button::draw(sf::RenderWindow& window) {
     // The shown part of the picture is `rect`, drawn at the window's origin; of it, only
@@ -32,10 +51,10 @@ void Button::draw(sf::RenderWindow& window) {
     }
     sf::Sprite sprite(tex, sf::IntRect(shown->position - box.position, shown->size));
     sprite.setPosition(sf::Vector2f(shown->position - rect.position));
-    if (state == HOVER) {
-        sprite.setColor(hover_tint);
-    } else if (state == PRESSED) {
+    if (state == PRESSED || pressed_look_updates > 0) {
         sprite.setColor(pressed_tint);
+    } else if (state == HOVER) {
+        sprite.setColor(hover_tint);
     }
     window.draw(sprite);
 }

@@ -75,3 +75,19 @@ void ClothesSelector::handleEvent(sf::Event* event) {
         button.handleEvent(event);
     }
 }
+
+void ClothesSelector::stepForward() {
+    buttons[0].click();
+}
+
+void ClothesSelector::stepBack() {
+    buttons[1].click();
+}
+
+bool ClothesSelector::moving() const {
+    return buttons[0].moving() || buttons[1].moving();
+}
+
+std::vector<sf::FloatRect> ClothesSelector::buttonBounds() const {
+    return {buttons[1].bounds(), buttons[0].bounds()};
+}

@@ -1,5 +1,15 @@
 #include "scene.hpp"
 
+#include <algorithm>
+#include <numeric>
+
+namespace {
+// The focus steps through the three garment rows, the ready button and the phone.
+constexpr std::size_t ready_place = 3;
+constexpr std::size_t phone_place = 4;
+constexpr std::size_t places = 5;
+} // namespace
+
 DressingScene::DressingScene(sf::RenderWindow* window, std::function<void(int)> callback)
     : Scene(std::move(callback)), window(window),
       musBackground("../../assets/music/dressing_scene_bg_music.wav"), phone(window, false) {
@@ -20,6 +30,14 @@ DressingScene::DressingScene(sf::RenderWindow* window, std::function<void(int)> 
     musBackground.setLooping(true);
     musBackground.setVolume(10.f);
     phone.setCallbacks();
+
+    // The keys step through the rows as the player sees them, whatever the list's order.
+    rows_top_down.resize(clothes.size());
+    std::iota(rows_top_down.begin(), rows_top_down.end(), std::size_t{0});
+    std::sort(rows_top_down.begin(), rows_top_down.end(), [this](std::size_t a, std::size_t b) {
+        return clothes[a].buttonBounds().front().position.y <
+               clothes[b].buttonBounds().front().position.y;
+    });
 }
 
 DressingScene::~DressingScene() = default;
@@ -60,7 +78,7 @@ void DressingScene::draw(sf::RenderWindow& window) {
     for (Button& button : buttons) {
         button.draw(window);
     }
-    window.display();
+    present(window, Overlay::DRESSING_HINT, focusMarks());
 }
 
 void DressingScene::handleEvent(sf::Event* event) {
@@ -86,5 +104,79 @@ void DressingScene::gainFocus() {
 void DressingScene::setEnding(bool) {}
 
 bool DressingScene::moving() const {
-    return phone.moving();
+    return phone.moving() ||
+           std::any_of(clothes.begin(), clothes.end(),
+                       [](const ClothesSelector& selector) { return selector.moving(); }) ||
+           std::any_of(buttons.begin(), buttons.end(),
+                       [](const Button& button) { return button.moving(); });
+}
+
+bool DressingScene::handleAction(Action action) {
+    if (phone.isOut()) {
+        // The phone in hand takes the scrolling keys; accepting or backing out puts it away.
+        if (action == Action::ACCEPT || action == Action::BACK) {
+            phone.putAway();
+            return true;
+        }
+        return phone.handleAction(action);
+    }
+    switch (action) {
+    case Action::UP:
+        focus = focus > 0 ? focus - 1 : 0;
+        return true;
+    case Action::DOWN:
+        focus = std::min(focus + 1, places - 1);
+        return true;
+    case Action::NEXT:
+        focus = (focus + 1) % places;
+        return true;
+    case Action::PREVIOUS:
+        focus = (focus + places - 1) % places;
+        return true;
+    case Action::LEFT:
+    case Action::RIGHT:
+    case Action::ACCEPT:
+        if (focus < ready_place) {
+            ClothesSelector& selector = clothes[rows_top_down[focus]];
+            if (action == Action::LEFT) {
+                selector.stepBack();
+            } else {
+                selector.stepForward();
+            }
+            return true;
+        }
+        if (action != Action::ACCEPT) {
+            return false;
+        }
+        if (focus == ready_place) {
+            if (buttons.empty()) {
+                return false;
+            }
+            buttons.front().click();
+            return true;
+        }
+        return phone.takeOut();
+    default:
+        return false;
+    }
+}
+
+void DressingScene::scrollFeed(float pixels) {
+    if (phone.isOut()) {
+        phone.scrollFeed(pixels);
+    }
+}
+
+std::vector<sf::FloatRect> DressingScene::focusMarks() const {
+    if (phone.isOut()) {
+        return {phone.focusArea()};
+    }
+    if (focus < ready_place) {
+        return clothes[rows_top_down[focus]].buttonBounds();
+    }
+    if (focus == ready_place) {
+        return buttons.empty() ? std::vector<sf::FloatRect>{}
+                               : std::vector<sf::FloatRect>{buttons.front().bounds()};
+    }
+    return {phone.focusArea()};
 }

@@ -19,7 +19,7 @@ void EndingScene::update() {}
 void EndingScene::draw(sf::RenderWindow& window) {
     clearUnder(window, texBackground);
     drawPicture(window, texBackground);
-    window.display();
+    present(window, Overlay::NO_HINT, {});
 }
 
 void EndingScene::handleEvent(sf::Event*) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helpers.hpp"
+#include "input/action.hpp"
 
 #include <SFML/Graphics.hpp>
 #include <map>
@@ -47,6 +48,13 @@ public:
     ~Button() override;
 
     State getState() const;
+    // A click from a key or pad button: the action at once, and the pressed look for a
+    // moment so that the player sees which button acted.
+    void click();
+    // Whether the pressed look of such a click is still showing.
+    bool moving() const;
+    // Where the button's visible pixels stand in the scene.
+    sf::FloatRect bounds() const;
 
 private:
     bool isOver(sf::Vector2i position);
@@ -58,6 +66,7 @@ private:
     sf::Texture tex;
     sf::Image img;
     State state;
+    int pressed_look_updates = 0;
 };
 
 // One clothing type of the wardrobe: shows the chosen garment and steps through the
@@ -80,6 +89,12 @@ public:
     void drawButtons(sf::RenderWindow& window);
     // Binds the buttons to this selector: call only once it stands at its final place.
     void setCallbacks();
+    // A step by key or pad, as a click on the next or previous button does.
+    void stepForward();
+    void stepBack();
+    bool moving() const;
+    // Where its next and previous buttons stand in the scene.
+    std::vector<sf::FloatRect> buttonBounds() const;
 
 private:
     std::vector<Picture> tex_options;
@@ -106,6 +121,24 @@ public:
     void setCallbacks();
     // Whether any of its values is still on its way: then it must go on being updated.
     bool moving() const;
+
+    // Moves the feed by `pixels` (down > 0), or to `position`, kept within the feed and
+    // at its settling speed; only while it is unlocked and not dragged. Whether it did.
+    bool scrollFeed(float pixels);
+    bool scrollFeedTo(float position);
+    // The scrolling keys: a step, a page (the screen's height), either end. Whether it scrolled.
+    bool handleAction(Action action);
+    // How far the feed scrolls: from 0 to here.
+    float feedEnd() const;
+    // The dressing phone: taken out to the middle, where it unlocks, and put back.
+    // Whether it did: it comes out only from its parking place, at rest, and goes back
+    // only once unlocked.
+    bool takeOut();
+    bool putAway();
+    // Out of its parking place or on its way out.
+    bool isOut() const;
+    // Where the player works the phone: its screen when out, the parked phone otherwise.
+    sf::FloatRect focusArea() const;
 
     enum ThumbState { SCROLLING = 0, RESET_DOWN = 1, RESET_UP = 2 };
     enum PhoneState { LOCKED = 0, UNLOCKED = 1 };
@@ -140,4 +173,37 @@ private:
     TargetedValue phone_translation_y;
     bool flipped;
     sf::Vector2f hand_hinge;
+};
+
+// What the game draws over its scenes for play by keys and pad: a mark around the control in
+// focus and a hint that names the buttons in use, from the first key or pad button until the
+// mouse moves; and the music's volume for a moment after it changed. Nothing otherwise.
+class Overlay {
+public:
+    enum Hint { NO_HINT = 0, OPENING_HINT = 1, DRESSING_HINT = 2 };
+
+    // Shows the focus and the hints for these buttons, or hides them (NONE).
+    void setPrompts(Prompts prompts);
+    Prompts getPrompts() const;
+    // Shows the volume badge for about 1.5 s: `level` of `max_level`, or muted.
+    void showVolume(int level, int max_level, bool muted);
+    bool volumeShown() const;
+
+    void update();
+    // Whether the badge is still counting down to going away.
+    bool moving() const;
+    void draw(sf::RenderTarget& target, Hint hint, const std::vector<sf::FloatRect>& focus);
+
+private:
+    // Its pictures are read the first time anything shows, not at start-up.
+    void load();
+
+    bool loaded = false;
+    sf::Texture frame;
+    std::map<std::pair<Prompts, Hint>, sf::Texture> hints;
+    sf::Texture badge, badge_step, badge_muted;
+    Prompts prompts = Prompts::NONE;
+    int volume_updates = 0;
+    int volume_steps = 0;
+    bool volume_muted = false;
 };

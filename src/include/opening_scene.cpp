@@ -1,8 +1,25 @@
 #include "scene.hpp"
 
+#include <algorithm>
+
 Scene::Scene(std::function<void(int)> callback) : callback(std::move(callback)) {}
 
 Scene::~Scene() = default;
+
+bool Scene::handleAction(Action) {
+    return false;
+}
+
+void Scene::scrollFeed(float) {}
+
+void Scene::present(sf::RenderWindow& window, Overlay::Hint hint,
+                    const std::vector<sf::FloatRect>& focus) {
+    if (overlay) {
+        overlay->draw(window, hint, focus);
+    }
+    window.display();
+}
+
 
 OpeningScene::OpeningScene(sf::RenderWindow* window, std::function<void(int)> callback)
     : Scene(std::move(callback)), window(window),
@@ -30,10 +47,12 @@ void OpeningScene::draw(sf::RenderWindow& window) {
     clearUnder(window, texBackground);
     drawPicture(window, texBackground);
     phone.draw(window);
+    std::vector<sf::FloatRect> focus;
     for (Button& button : buttons) {
         button.draw(window);
+        focus.push_back(button.bounds());
     }
-    window.display();
+    present(window, Overlay::OPENING_HINT, focus);
 }
 
 void OpeningScene::handleEvent(sf::Event* event) {
@@ -56,5 +75,18 @@ void OpeningScene::gainFocus() {
 void OpeningScene::setEnding(bool) {}
 
 bool OpeningScene::moving() const {
-    return phone.moving();
+    return phone.moving() || std::any_of(buttons.begin(), buttons.end(),
+                                         [](const Button& button) { return button.moving(); });
+}
+
+bool OpeningScene::handleAction(Action action) {
+    if (action == Action::ACCEPT && !buttons.empty()) {
+        buttons.front().click();
+        return true;
+    }
+    return phone.handleAction(action);
+}
+
+void OpeningScene::scrollFeed(float pixels) {
+    phone.scrollFeed(pixels);
 }

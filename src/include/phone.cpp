@@ -12,6 +12,11 @@ constexpr float thumb_length = 320.f;  // pivot to tip, for turning pointer moti
 constexpr float duration = 40.f;       // frames of the dressing phone's slides
 const sf::FloatRect open_hitbox({1400.f, 420.f}, {360.f, 610.f});
 const sf::Vector2f hinge_position(794.f, 969.f); // the thumb's pivot in the hand pictures
+constexpr float parked_x = -1900.f;               // the dressing phone's shift at the side
+constexpr float out_x = -790.f;                   // and in the middle
+constexpr float settling_speed = 50.f;            // feed pixels per frame back inside its ends
+constexpr float wheel_notch = 150.f;              // feed pixels per notch of the mouse wheel
+constexpr float key_scroll = 150.f;               // and per arrow key
 } // namespace
 
 Phone::Phone(sf::RenderWindow* window, bool isOpening)
@@ -48,7 +53,7 @@ Phone::Phone(sf::RenderWindow* window, bool isOpening)
         // Parked at the right, mirrored and shrunk.
         flipped = true;
         phone_rotation = TargetedValue(0.f);
-        phone_translation_x = TargetedValue(-1900.f);
+        phone_translation_x = TargetedValue(parked_x);
         phone_translation_y = TargetedValue(0.f);
         phone_scale = TargetedValue(0.65f);
     }
@@ -117,15 +122,12 @@ void Phone::handleEvent(sf::Event* event) {
             // frame as the last drag step finds the value still short of where it will rest.
             if (scroll_position.getValue() < 0.f || scroll_position.getTarget() < 0.f) {
                 scroll_position.setTarget(0.f);
-                scroll_position.setSpeed(50.f);
+                scroll_position.setSpeed(settling_speed);
             }
-            const int max_height =
-                    static_cast<int>(posts.front()->size.y) * static_cast<int>(posts.size()) -
-                    static_cast<int>(phone_screen.size.y);
-            const auto end = static_cast<float>(max_height);
+            const float end = feedEnd();
             if (scroll_position.getValue() > end || scroll_position.getTarget() > end) {
                 scroll_position.setTarget(end);
-                scroll_position.setSpeed(50.f);
+                scroll_position.setSpeed(settling_speed);
             }
         } else if (const auto* moved = event->getIf<sf::Event::MouseMoved>(); moved && mouse_drag) {
             const int difference = moved->position.y - mouse_drag->y;
@@ -136,28 +138,76 @@ void Phone::handleEvent(sf::Event* event) {
                 steerThumb(static_cast<float>(difference));
             }
             mouse_drag = moved->position;
+        } else if (const auto* wheel = event->getIf<sf::Event::MouseWheelScrolled>();
+                   wheel && wheel->wheel == sf::Mouse::Wheel::Vertical &&
+                   phone_screen.contains(window->mapPixelToCoords(wheel->position))) {
+            // Turning the wheel away from the player shows earlier parts of the feed; a
+            // touchpad's fractions of a notch scroll in proportion.
+            scrollFeed(-wheel_notch * wheel->delta);
         }
     }
 
     if (!isOpening && left_press) {
         const sf::Vector2f position = window->mapPixelToCoords(pressed->position);
-        if (phone_state == LOCKED && phone_scale.getValue() == phone_scale.getTarget() &&
-            open_hitbox.contains(position)) {
-            // Take the phone out to the middle; it unlocks on arrival.
-            phone_translation_x.setTarget(-790.f);
-            phone_scale.setTarget(1.f);
-            phone_translation_x.setTimer(duration);
-            phone_scale.setTimer(duration);
-            phone_translation_x.setCallback([this] { phone_state = UNLOCKED; });
+        if (phone_state == LOCKED && open_hitbox.contains(position)) {
+            takeOut();
         } else if (phone_state == UNLOCKED && !phone_screen.contains(position)) {
-            // Put it away.
-            phone_translation_x.setTarget(-1900.f);
-            phone_scale.setTarget(0.65f);
-            phone_translation_x.setTimer(duration);
-            phone_scale.setTimer(duration);
-            phone_state = LOCKED;
+            putAway();
         }
     }
+}
+
+bool Phone::takeOut() {
+    if (isOpening || phone_state != LOCKED || phone_scale.getValue() != phone_scale.getTarget()) {
+        return false;
+    }
+    // To the middle; it unlocks on arrival.
+    phone_translation_x.setTarget(out_x);
+    phone_scale.setTarget(1.f);
+    phone_translation_x.setTimer(duration);
+    phone_scale.setTimer(duration);
+    phone_translation_x.setCallback([this] { phone_state = UNLOCKED; });
+    return true;
+}
+
+bool Phone::putAway() {
+    if (isOpening || phone_state != UNLOCKED) {
+        return false;
+    }
+    phone_translation_x.setTarget(parked_x);
+    phone_scale.setTarget(0.65f);
+    phone_translation_x.setTimer(duration);
+    phone_scale.setTimer(duration);
+    phone_state = LOCKED;
+    return true;
+}
+
+bool Phone::isOut() const {
+    return !isOpening && phone_translation_x.getTarget() != parked_x;
+}
+
+sf::FloatRect Phone::focusArea() const {
+    return isOut() ? phone_screen : open_hitbox;
+}
+
+float Phone::feedEnd() const {
+    const int max_height =
+            static_cast<int>(posts.front()->size.y) * static_cast<int>(posts.size()) -
+            static_cast<int>(phone_screen.size.y);
+    return static_cast<float>(max_height);
+}
+
+bool Phone::scrollFeed(float pixels) {
+    return scrollFeedTo(scroll_position.getTarget() + pixels);
+}
+
+bool Phone::scrollFeedTo(float position) {
+    if (phone_state != UNLOCKED || mouse_drag) {
+        return false;
+    }
+    scroll_position.setTarget(std::clamp(position, 0.f, feedEnd()));
+    scroll_position.setSpeed(settling_speed);
+    return true;
 }
 
 void Phone::draw(sf::RenderWindow& window) {
@@ -235,4 +285,23 @@ Phone::Status Phone::status() const {
             phone_scale.getValue(),
             phone_translation_x.getValue(),
             phone_translation_y.getValue()};
+}
+
+bool Phone::handleAction(Action action) {
+    switch (action) {
+    case Action::UP:
+        return scrollFeed(-key_scroll);
+    case Action::DOWN:
+        return scrollFeed(key_scroll);
+    case Action::PAGE_UP:
+        return scrollFeed(-phone_screen.size.y);
+    case Action::PAGE_DOWN:
+        return scrollFeed(phone_screen.size.y);
+    case Action::HOME:
+        return scrollFeedTo(0.f);
+    case Action::END:
+        return scrollFeedTo(feedEnd());
+    default:
+        return false;
+    }
 }

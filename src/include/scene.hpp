@@ -27,9 +27,20 @@ public:
     virtual void setEnding(bool good_ending) = 0;
     // Whether anything on it is still moving, so that the game must go on updating it.
     virtual bool moving() const = 0;
+    // A key or pad button, as the action it asks for. Whether the scene had a use for it.
+    virtual bool handleAction(Action action);
+    // The pad's right stick moving the feed of the phone in use, in feed pixels (down > 0).
+    virtual void scrollFeed(float pixels);
 
     // Asks the game for the next scene; the argument carries the outcome.
     std::function<void(int)> callback;
+    // Drawn over the scene when the game has one (a scene built on its own has none).
+    Overlay* overlay = nullptr;
+
+protected:
+    // Draws the overlay with this scene's hint and focus, then presents the frame.
+    void present(sf::RenderWindow& window, Overlay::Hint hint,
+                 const std::vector<sf::FloatRect>& focus);
 };
 
 class OpeningScene : public Scene {
@@ -45,6 +56,8 @@ public:
     ~OpeningScene() override;
     void setEnding(bool good_ending) override;
     bool moving() const override;
+    bool handleAction(Action action) override;
+    void scrollFeed(float pixels) override;
 
 private:
     sf::RenderWindow* window; // to map the pointer for the buttons
@@ -67,14 +80,23 @@ public:
     ~DressingScene() override;
     void setEnding(bool good_ending) override;
     bool moving() const override;
+    bool handleAction(Action action) override;
+    void scrollFeed(float pixels) override;
 
 private:
+    // Where the focus stands: a garment row (by its place on screen, top first), the ready
+    // button or the phone.
+    std::vector<sf::FloatRect> focusMarks() const;
+
     sf::RenderWindow* window; // to map the pointer for the buttons
     std::map<std::string, Picture> textures;
     sf::Music musBackground;
     Phone phone;
     std::vector<ClothesSelector> clothes;
     std::vector<Button> buttons;
+    // The selectors in `clothes` in their order on screen from top to bottom.
+    std::vector<std::size_t> rows_top_down;
+    std::size_t focus = 0; // 0..2 the rows, 3 the ready button, 4 the phone
 };
 
 class EndingScene : public Scene {

@@ -1,0 +1,138 @@
+#include "object.hpp"
+
+#include <SFML/Graphics/VertexArray.hpp>
+#include <string>
+
+namespace {
+const std::string ui_dir = "../../assets/ui/";
+
+// The focus frame is drawn as nine slices: its corners as they are, its edges stretched.
+constexpr float frame_corner = 32.f;
+// How far the frame stands out around a control.
+constexpr float frame_margin = 10.f;
+// The badge shows for 90 updates, 1.5 s.
+constexpr int volume_length = 90;
+
+// Where the pictures stand in the scene, as drawn by the art generator.
+const sf::Vector2f hint_opening_position(40.f, 1000.f);
+const sf::Vector2f hint_dressing_position(1180.f, 1000.f);
+const sf::Vector2f badge_position(760.f, 40.f);
+const sf::Vector2f badge_first_step(120.f, 24.f);
+constexpr float badge_step_pitch = 24.f;
+const sf::Vector2f badge_muted_position(20.f, 16.f);
+
+sf::Texture loadTexture(const std::string& name) {
+    sf::Texture texture(ui_dir + name);
+    texture.setSmooth(true);
+    return texture;
+}
+
+void drawNineSlice(sf::RenderTarget& target, const sf::Texture& texture, sf::FloatRect area) {
+    const sf::Vector2f size(texture.getSize());
+    const float c = frame_corner;
+    // Column and row edges, on the screen and in the picture.
+    const float xs[4] = {area.position.x, area.position.x + c, area.position.x + area.size.x - c,
+                         area.position.x + area.size.x};
+    const float ys[4] = {area.position.y, area.position.y + c, area.position.y + area.size.y - c,
+                         area.position.y + area.size.y};
+    const float us[4] = {0.f, c, size.x - c, size.x};
+    const float vs[4] = {0.f, c, size.y - c, size.y};
+    sf::VertexArray slices(sf::PrimitiveType::Triangles);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const auto corner = [&](int dx, int dy) {
+                return sf::Vertex{{xs[column + dx], ys[row + dy]},
+                                  sf::Color::White,
+                                  {us[column + dx], vs[row + dy]}};
+            };
+            for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}}) {
+                slices.append(corner(dx, dy));
+            }
+        }
+    }
+    target.draw(slices, &texture);
+}
+} // namespace
+
+void Overlay::load() {
+    if (loaded) {
+        return;
+    }
+    frame = loadTexture("focus_frame.png");
+    const std::pair<Prompts, std::string> buttons[] = {{Prompts::KEYS, "keys"},
+                                                       {Prompts::PAD_XBOX, "pad_xbox"},
+                                                       {Prompts::PAD_PLAYSTATION, "pad_ps"}};
+    for (const auto& [kind, name] : buttons) {
+        hints.emplace(std::pair{kind, OPENING_HINT}, loadTexture("hint_" + name + "_opening.png"));
+        hints.emplace(std::pair{kind, DRESSING_HINT},
+                      loadTexture("hint_" + name + "_dressing.png"));
+    }
+    badge = loadTexture("volume_badge.png");
+    badge_step = loadTexture("volume_step.png");
+    badge_muted = loadTexture("volume_muted.png");
+    loaded = true;
+}
+
+void Overlay::setPrompts(Prompts new_prompts) {
+    if (new_prompts != Prompts::NONE) {
+        load();
+    }
+    prompts = new_prompts;
+}
+
+Prompts Overlay::getPrompts() const {
+    return prompts;
+}
+
+void Overlay::showVolume(int level, int max_level, bool muted) {
+    load();
+    volume_updates = volume_length;
+    volume_steps = max_level > 0 ? level * 10 / max_level : 0;
+    volume_muted = muted;
+}
+
+bool Overlay::volumeShown() const {
+    return volume_updates > 0;
+}
+
+void Overlay::update() {
+    if (volume_updates > 0) {
+        --volume_updates;
+    }
+}
+
+bool Overlay::moving() const {
+    return volume_updates > 0;
+}
+
+void Overlay::draw(sf::RenderTarget& target, Hint hint, const std::vector<sf::FloatRect>& focus) {
+    if (prompts != Prompts::NONE) {
+        for (const sf::FloatRect& area : focus) {
+            drawNineSlice(target, frame,
+                          {area.position - sf::Vector2f(frame_margin, frame_margin),
+                           area.size + sf::Vector2f(2 * frame_margin, 2 * frame_margin)});
+        }
+        if (const auto found = hints.find({prompts, hint}); found != hints.end()) {
+            sf::Sprite sprite(found->second);
+            sprite.setPosition(hint == OPENING_HINT ? hint_opening_position
+                                                    : hint_dressing_position);
+            target.draw(sprite);
+        }
+    }
+    if (volume_updates > 0) {
+        sf::Sprite sprite(badge);
+        sprite.setPosition(badge_position);
+        target.draw(sprite);
+        sf::Sprite step(badge_step);
+        for (int i = 0; i < (volume_muted ? 0 : volume_steps); ++i) {
+            step.setPosition(badge_position + badge_first_step +
+                             sf::Vector2f(badge_step_pitch * static_cast<float>(i), 0.f));
+            target.draw(step);
+        }
+        if (volume_muted) {
+            sf::Sprite cross(badge_muted);
+            cross.setPosition(badge_position + badge_muted_position);
+            target.draw(cross);
+        }
+    }
+}
