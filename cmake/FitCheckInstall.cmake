@@ -12,7 +12,8 @@
 #                                                       executable (the launcher on PATH)
 #   <prefix>/lib/fitcheck/bin/<arch>/fitcheck        the real executable
 #   <prefix>/lib/fitcheck/assets                     -> relative symlink to ../../share/fitcheck/assets
-#   <prefix>/share/fitcheck/assets/{img,music}       the 32 pictures and 4 pieces of music
+#   <prefix>/share/fitcheck/assets/{img,ui,music}    the 32 pictures, the focus, hint and
+#                                                    volume pictures, the 4 pieces of music
 #   <prefix>/share/applications/<id>.desktop         desktop entry
 #   <prefix>/share/metainfo/<id>.metainfo.xml        AppStream metainfo
 #   <prefix>/share/icons/hicolor/{16x16..512x512,scalable}/apps/<id>.{png,svg}
@@ -81,8 +82,10 @@ set_target_properties(fitcheck PROPERTIES INSTALL_RPATH_USE_LINK_PATH TRUE)
 install(TARGETS fitcheck RUNTIME DESTINATION "${FITCHECK_INSTALL_EXEDIR}")
 install(FILES "${fitcheck_links}/launcher/fitcheck" DESTINATION "${FITCHECK_INSTALL_BINDIR}")
 install(FILES "${fitcheck_links}/pkg/assets" DESTINATION "${FITCHECK_INSTALL_PKGDIR}")
-# Only what the game reads: the pictures and the music, not their sources.
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/img" "${PROJECT_SOURCE_DIR}/assets/music"
+# Only what the game reads: the pictures, the interface's pictures and the music, not their
+# sources.
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/img" "${PROJECT_SOURCE_DIR}/assets/ui"
+        "${PROJECT_SOURCE_DIR}/assets/music"
         DESTINATION "${FITCHECK_INSTALL_ASSETDIR}"
         FILES_MATCHING PATTERN "*.png" PATTERN "*.wav")
 

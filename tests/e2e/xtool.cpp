@@ -12,9 +12,12 @@
 //                                       print the percentage of REF's fully opaque pixels
 //                                       (leaving out those solid in any EXCLUDE) that SHOT
 //                                       shows with the same colour, and how many were compared
-//   xtool match-at SHOT.png REF.png X Y W H
-//                                       like match, for the part of REF at (0, 0) sized W by H,
-//                                       placed with its top-left corner at (X, Y) of SHOT
+//   xtool match-at SHOT.png REF.png X Y W H [RX RY]
+//                                       like match, for the part of REF at (0, 0) (or at
+//                                       (RX, RY)) sized W by H, placed with its top-left corner
+//                                       at (X, Y) of SHOT
+//   xtool stack OUT.png PIC.png [PIC.png ...]
+//                                       the pictures one below the other, as the phone's feed
 //   xtool scaled-match BIG.png SMALL.png LEFT TOP WIDTH HEIGHT RING
 //                                       SMALL is BIG drawn at another size: print the shares
 //                                       (percent) of SMALL's pixels that show the colour of a
@@ -310,13 +313,13 @@ bool sameColour(sf::Color a, sf::Color b) {
 }
 
 int matchAt(const std::string& shotPath, const std::string& refPath, unsigned x0, unsigned y0,
-            unsigned w, unsigned h) {
+            unsigned w, unsigned h, unsigned rx = 0, unsigned ry = 0) {
     const sf::Image shot = load(shotPath);
     const sf::Image ref = load(refPath);
     long compared = 0, same = 0;
-    for (unsigned y = 0; y < std::min(h, ref.getSize().y); ++y) {
-        for (unsigned x = 0; x < std::min(w, ref.getSize().x); ++x) {
-            const sf::Color r = ref.getPixel({x, y});
+    for (unsigned y = 0; y < h && ry + y < ref.getSize().y; ++y) {
+        for (unsigned x = 0; x < w && rx + x < ref.getSize().x; ++x) {
+            const sf::Color r = ref.getPixel({rx + x, ry + y});
             if (r.a != 255 || x0 + x >= shot.getSize().x || y0 + y >= shot.getSize().y)
                 continue;
             ++compared;
@@ -325,6 +328,26 @@ int matchAt(const std::string& shotPath, const std::string& refPath, unsigned x0
     }
     const double percent = compared ? 100.0 * double(same) / double(compared) : 0.0;
     std::cout << static_cast<int>(percent) << ' ' << compared << '\n';
+    return 0;
+}
+
+int stack(const std::string& outPath, const std::vector<std::string>& picturePaths) {
+    std::vector<sf::Image> pictures;
+    sf::Vector2u size;
+    for (const std::string& path : picturePaths) {
+        pictures.push_back(load(path));
+        size.x = std::max(size.x, pictures.back().getSize().x);
+        size.y += pictures.back().getSize().y;
+    }
+    sf::Image out(size, sf::Color::Transparent);
+    unsigned top = 0;
+    for (const sf::Image& picture : pictures) {
+        if (!out.copy(picture, {0, top}))
+            fail("cannot stack " + outPath);
+        top += picture.getSize().y;
+    }
+    if (!out.saveToFile(outPath))
+        fail("cannot write " + outPath);
     return 0;
 }
 
@@ -780,7 +803,7 @@ int usage() {
     std::cerr << "usage: xtool close WINDOW_ID | shot WINDOW_ID OUT.png | pixel FILE.png X Y |\n"
                  "       opaque-point BUTTON.png [OTHER.png ...] |\n"
                  "       match SHOT.png REF.png [EXCLUDE.png ...] |\n"
-                 "       match-at SHOT.png REF.png X Y W H |\n"
+                 "       match-at SHOT.png REF.png X Y W H [RX RY] | stack OUT.png PIC.png... |\n"
                  "       scaled-match BIG.png SMALL.png LEFT TOP WIDTH HEIGHT RING |\n"
                  "       letterbox SHOT.png REF.png [EXCLUDE.png|X,Y,W,H ...] |\n"
                  "       compose OUT.png PIC.png [PIC.png ...] [--within MASK.png ...] |\n"
@@ -811,6 +834,12 @@ int main(int argc, char** argv) {
     if (command == "match-at" && args.size() == 7)
         return matchAt(args[1], args[2], parseCoordinate(argv[4]), parseCoordinate(argv[5]),
                        parseCoordinate(argv[6]), parseCoordinate(argv[7]));
+    if (command == "match-at" && args.size() == 9)
+        return matchAt(args[1], args[2], parseCoordinate(argv[4]), parseCoordinate(argv[5]),
+                       parseCoordinate(argv[6]), parseCoordinate(argv[7]),
+                       parseCoordinate(argv[8]), parseCoordinate(argv[9]));
+    if (command == "stack" && args.size() >= 3)
+        return stack(args[1], {args.begin() + 2, args.end()});
     if (command == "scaled-match" && args.size() == 8)
         return scaledMatch(args[1], args[2], parseCoordinate(argv[4]), parseCoordinate(argv[5]),
                            parseCoordinate(argv[6]), parseCoordinate(argv[7]),

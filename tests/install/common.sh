@@ -83,15 +83,15 @@ check_tree() {
     step "executable $exe, assets reached through $pkg/assets"
 
     local n=0 f name
-    for f in "$SOURCE_DIR"/assets/img/*.png "$SOURCE_DIR"/assets/music/*.wav; do
+    for f in "$SOURCE_DIR"/assets/img/*.png "$SOURCE_DIR"/assets/ui/*.png "$SOURCE_DIR"/assets/music/*.wav; do
         name=${f#"$SOURCE_DIR"/assets/}
         cmp -s "$f" "$root/share/fitcheck/assets/$name" || fail "installed asset $name is missing or differs from the repo's"
         n=$((n + 1))
     done
     local installed
     installed=$(find "$root/share/fitcheck/assets" -type f | wc -l)
-    ((n == 36 && installed == 36)) || fail "expected the 32 pictures and 4 tunes; the repo has $n, the install $installed"
-    step "the 36 asset files are installed unchanged, and nothing else beside them"
+    ((n > 36 && installed == n)) || fail "expected the 32 pictures, the interface's and 4 tunes; the repo has $n, the install $installed"
+    step "the $n asset files are installed unchanged, and nothing else beside them"
 
     local desktop=$root/share/applications/$id.desktop metainfo=$root/share/metainfo/$id.metainfo.xml
     [[ -f $desktop ]] || fail "no desktop entry at $desktop"

@@ -43,13 +43,13 @@ game=$top/bin/x86_64/fitcheck-game
 readelf -d "$top/bin/x86_64/fitcheck" | grep -q 'SONAME.*\[ld-linux' || fail "bin/x86_64/fitcheck is not glibc's loader"
 ! readelf -S "$game" | grep -q '\.debug_' || fail "the game still carries debug information"
 n=0
-for f in "$SOURCE_DIR"/assets/img/*.png "$SOURCE_DIR"/assets/music/*.wav; do
+for f in "$SOURCE_DIR"/assets/img/*.png "$SOURCE_DIR"/assets/ui/*.png "$SOURCE_DIR"/assets/music/*.wav; do
     cmp -s "$f" "$top/assets/${f#"$SOURCE_DIR"/assets/}" || fail "asset ${f#"$SOURCE_DIR"/} is missing or differs"
     n=$((n + 1))
 done
 carried=$(find "$top/assets" -type f | wc -l)
-((n == 36 && carried == 36)) || fail "expected the 36 pictures and tunes; the repo has $n, the release $carried"
-step "one folder; the launcher, a stripped game and the loader; the 36 assets unchanged"
+((n > 36 && carried == n)) || fail "expected the 32 pictures, the interface's and 4 tunes; the repo has $n, the release $carried"
+step "one folder; the launcher, a stripped game and the loader; the $n assets unchanged"
 
 # --- every library carried ----------------------------------------------------------
 bash "$here/check_complete.sh" "$top" || fail "the release is not complete"
