@@ -5,6 +5,7 @@
 
 #include <SFML/System/Sleep.hpp>
 #include <algorithm>
+#include <iostream>
 
 int FixedStep::advance(Clock::time_point now, bool moving) {
     if (!moving) {
@@ -35,7 +36,10 @@ constexpr sf::Time rest_wait = sf::milliseconds(20);
 
 } // namespace
 
-int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& link) {
+static_assert(Settings::max_volume == Game::max_volume && Settings{}.volume == Game::normal_volume);
+
+int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& link,
+                 KeptSettings kept) {
     FixedStep clock;
     InputMap input;
     sf::Vector2u fitted_size;
@@ -88,6 +92,12 @@ int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& lin
         for (const InputMap::Mapped& mapped : input.repeats(FixedStep::Clock::now())) {
             events = true;
             act(mapped);
+        }
+        // Whatever changed them, keys or the window manager, the choices are kept at once.
+        if (const Settings now{link.isFullscreen(), game.muted(), game.volume()};
+            kept.file && now != kept.saved) {
+            saveSettings(*kept.file, now, std::cerr);
+            kept.saved = now;
         }
         // What an event changes shows at once; while something moves, with the next update.
         if (events && !game.moving()) {

@@ -2,6 +2,7 @@
 
 #include "game.hpp"
 #include "platform/platform.hpp"
+#include "settings.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <chrono>
@@ -29,4 +30,10 @@ private:
 // Runs the game until its window is closed, then returns the exit status: events first,
 // in order, then the updates the clock asks for, then a draw if anything changed. With
 // nothing moving and nothing to show anew, it waits for the next event.
-int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& link);
+// The settings as they stand in their file, and where that is (nowhere: they are not kept).
+struct KeptSettings {
+    std::optional<std::filesystem::path> file;
+    Settings saved;
+};
+int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& link,
+                 KeptSettings kept = {});

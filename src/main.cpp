@@ -2,6 +2,7 @@
 #include "frame_loop.hpp"
 #include "game.hpp"
 #include "platform/platform.hpp"
+#include "settings.hpp"
 #include "window_fit.hpp"
 
 #include <SFML/Graphics.hpp>
@@ -29,8 +30,16 @@ int main(int argc, char* argv[]) {
         window.setVerticalSyncEnabled(true);
         platform::WindowLink link(window);
 
+        // The player's choices of the last game: fullscreen on the monitor the window
+        // opened on, and the music as they left it.
+        const std::optional<std::filesystem::path> settings_file = settingsPath();
+        const Settings settings = settings_file ? loadSettings(*settings_file, std::cerr) : Settings{};
+        if (settings.fullscreen) {
+            link.setFullscreen(true);
+        }
         Game game(window);
-        return runFrameLoop(window, game, link);
+        game.setVolume(settings.volume, settings.muted);
+        return runFrameLoop(window, game, link, {settings_file, settings});
     } catch (const std::exception& error) {
         // A missing or broken picture or tune: SFML has said which file; add what failed.
         std::cerr << error.what() << '\n';

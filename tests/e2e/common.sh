@@ -29,6 +29,9 @@ command -v xdotool >/dev/null || fail "xdotool is not installed"
 rm -rf "$E2E_SCRATCH"
 mkdir -p "$E2E_SCRATCH"
 log=$E2E_SCRATCH/game.log
+# The game keeps its settings in the test's own folder: a test that leaves fullscreen on
+# must not open the next test's game fullscreen.
+export XDG_CONFIG_HOME=${E2E_CONFIG_HOME:-$E2E_SCRATCH/config}
 
 game_pid=
 # X servers and window managers of the test's own, ended after the game, last first.
