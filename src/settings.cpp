@@ -79,7 +79,7 @@ std::optional<int> parseVolume(std::string_view value) {
     return volume;
 }
 
-// What was wrong with one line of the file, and what the game does about it.
+// What was wrong with one line of the file.
 struct Problem {
     int line;
     std::string text;

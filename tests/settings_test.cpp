@@ -15,6 +15,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <poll.h>
 #include <pwd.h>
 #include <random>
 #include <spawn.h>
@@ -566,22 +567,40 @@ TEST(Settings, AWriterKilledAtRandomMomentsAlwaysLeavesAWholeFile) {
     }
 
     std::mt19937 random(std::random_device{}());
-    // Up to 25 ms: the writer's start (a few ms) and then several saves.
-    std::uniform_int_distribution<int> moment(0, 25'000);
+    // A save takes about a tenth of a millisecond here, a few times that under the
+    // sanitizers: each writer runs through a few to a few dozen of them.
+    std::uniform_int_distribution<int> moment(0, 8'000);
     int left_temporary = 0, changes = 0;
     std::vector<std::string> killed;
     Settings last = first;
     const std::string writer = SETTINGS_WRITER;
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
+        // Its standard output comes back through a pipe: the kill's clock starts at "ready".
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
         std::vector<char*> argv{const_cast<char*>(writer.c_str()), const_cast<char*>(file.c_str()),
                                 nullptr};
         pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, writer.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        const int spawned =
+                posix_spawn(&pid, writer.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        ASSERT_EQ(spawned, 0);
+        pollfd ready{out[0], POLLIN, 0};
+        const bool started = poll(&ready, 1, 30'000) == 1;
+        close(out[0]);
+        if (started) {
+            std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        }
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(started) << "the writer did not start within 30 s";
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
                 << "the writer ended by itself (a save failed?), status " << status;
 
