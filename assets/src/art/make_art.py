@@ -687,9 +687,12 @@ def wardrobe_lines():
     for y in (640, 890):
         o.append(f'<path d="M146 {y} L246 {y} M594 {y} L694 {y}" stroke="{INK}" stroke-width="4" stroke-dasharray="3 11" stroke-linecap="round"/>')
     for label, y in (("TOP", ROWS["Shirt"]), ("BOTTOM", ROWS["Pants"]), ("SHOES", ROWS["Shoes"])):
-        ly = y - 58 if label != "SHOES" else y - 56
-        o.append(f'<rect x="{PREV_X - 46}" y="{ly - 20}" width="92" height="28" rx="14" fill="{CREAM}" stroke="{INK}" stroke-width="3"/>')
-        o.append(text(PREV_X, ly, label, 16, PLUM, extra='letter-spacing="1.5"'))
+        # 20 px letters stay 9 px tall when the scene is letterboxed to 1280x720; the
+        # pills sit a little right of the buttons' centre to clear the arch
+        ly = y - 57 if label != "SHOES" else y - 55
+        lx = PREV_X + 4
+        o.append(f'<rect x="{lx - 56}" y="{ly - 23}" width="112" height="32" rx="16" fill="{CREAM}" stroke="{INK}" stroke-width="3"/>')
+        o.append(text(lx, ly, label, 20, PLUM, extra='letter-spacing="1"'))
     # crown ornament on the arch
     o.append(heart(420, 34, 16, CORAL, INK, 4))
     return "".join(o)
@@ -702,8 +705,9 @@ def feed_post(n):
     name, ring = users[n]
     o.append(f'<circle cx="36" cy="34" r="24" fill="none" stroke="{ring}" stroke-width="4"/><circle cx="36" cy="34" r="18" fill="{PEACH}"/>')
     o.append(f'<circle cx="36" cy="30" r="8" fill="{SKIN}"/><path d="M24 48 Q36 34 48 48" fill="{ring}"/>')
-    o.append(text(70, 32, name, 21, INK, anchor="start"))
-    o.append(text(70, 54, ("Trend report", "Knit studio", "Street style")[n - 1], 15, INK_SOFT, weight="normal", anchor="start"))
+    # no letter under 20 px: still readable when the game is letterboxed to 1280x720
+    o.append(text(70, 31, name, 22, INK, anchor="start"))
+    o.append(text(70, 56, ("Trend report", "Knit studio", "Street style")[n - 1], 20, INK_SOFT, weight="normal", anchor="start"))
     o.append(f'<circle cx="462" cy="34" r="3.5" fill="{INK}"/><circle cx="474" cy="34" r="3.5" fill="{INK}"/><circle cx="486" cy="34" r="3.5" fill="{INK}"/>')
     # photo
     py0, ph = 68, 400
@@ -735,20 +739,20 @@ def feed_post(n):
         o.append(sparkle(90, py0 + 80, 18, "#ffffff") + sparkle(430, py0 + 130, 14, "#ffffff"))
     o.append("</g>")
     # action row
-    ay = py0 + ph + 34
+    ay = py0 + ph + 30
     o.append(heart(30, ay, 15, CORAL, INK, 3.5))
     o.append(f'<path d="M66 {ay - 14} h30 a8 8 0 0 1 8 8 v14 a8 8 0 0 1 -8 8 h-16 l-10 9 v-9 h-4 a8 8 0 0 1 -8 -8 v-14 a8 8 0 0 1 8 -8 Z" fill="none" stroke="{INK}" stroke-width="3.5" stroke-linejoin="round"/>')
     o.append(f'<path d="M124 {ay - 2} L160 {ay - 16} L148 {ay + 16} L140 {ay + 2} Z" fill="none" stroke="{INK}" stroke-width="3.5" stroke-linejoin="round"/>')
     o.append(f'<path d="M470 {ay - 16} h22 v34 l-11 -9 l-11 9 Z" fill="none" stroke="{INK}" stroke-width="3.5" stroke-linejoin="round"/>')
     likes = ("24,518 likes", "9,302 likes", "15,877 likes")[n - 1]
-    o.append(text(16, ay + 44, likes, 19, INK, anchor="start"))
+    o.append(text(16, ay + 42, likes, 21, INK, anchor="start"))
     caps = {1: ("this week's look: mustard heart knit,", "teal wide legs, chunky white kicks"),
             2: ("the knit of the season. mustard,", "cosy, little cream heart. obsessed"),
             3: ("teal wide legs + white sneakers", "with a coral stripe = the combo")}
     c1, c2 = caps[n]
-    o.append(f'<text x="16" y="{ay + 74}" font-family="{FONT_UI}" font-size="18" fill="{INK}"><tspan font-weight="bold">{name}</tspan> {c1}</text>')
-    o.append(text(16, ay + 98, c2, 18, INK, weight="normal", anchor="start"))
-    o.append(text(16, ay + 124, ("#fitcheck #trending #thisweekslook", "#fitcheck #knitwear #mustard", "#fitcheck #ootd #sneakers")[n - 1], 17, TEAL_D, anchor="start"))
+    o.append(f'<text x="16" y="{ay + 70}" font-family="{FONT_UI}" font-size="20" fill="{INK}"><tspan font-weight="bold">{name}</tspan> {c1}</text>')
+    o.append(text(16, ay + 96, c2, 20, INK, weight="normal", anchor="start"))
+    o.append(text(16, ay + 122, ("#fitcheck #trending #thisweekslook", "#fitcheck #knitwear #mustard", "#fitcheck #ootd #sneakers")[n - 1], 20, TEAL_D, anchor="start"))
     return "".join(o), w, h
 
 
