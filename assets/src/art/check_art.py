@@ -179,6 +179,129 @@ posts.save(os.path.join(PREVIEW, "posts.png"))
 for n in ("Good_End", "Bad_End"):
     save(load(n), n)
 
+# ---------------------------------------------------------------- interface pictures
+# The small pictures of assets/ui and where the game draws them in the 1920x1080 scene.
+UI = os.path.normpath(os.path.join(HERE, "..", "..", "ui"))
+FOCUS_CORNER, FOCUS_OUTSET = 48, 28  # nine-slice corner; the frame's rectangle is the control's grown by this
+HINT_OPENING_AT = (16, 952)  # every opening hint: its card's bottom-left 24 px from the scene's corner
+HINT_DRESSING_RIGHT, HINT_DRESSING_Y = 1904, 258  # dressing hints: right edge (picture) and top, under Ready
+BADGE_AT = (1564, 16)  # the volume badge: its pill 24 px from the top-right corner
+STEP_AT, STEP_PITCH = (77, 21), 24  # volume_step.png for slot i at STEP_AT + (i * STEP_PITCH, 0) in the badge
+MUTED_AT = (14, 12)  # volume_muted.png in the badge
+PARKED_PHONE = (1395, 407, 1760, 1038)  # the parked phone's body, which its focus frame goes round
+UI_NAMES = ["focus_frame", "volume_badge", "volume_step", "volume_muted"] + [
+    f"hint_{k}_{s}" for k in ("keys", "pad_xbox", "pad_ps") for s in ("opening", "dressing")]
+
+
+def load_ui(name):
+    return Image.open(os.path.join(UI, name + ".png")).convert("RGBA")
+
+
+need(sorted(os.listdir(UI)) == sorted(n + ".png" for n in UI_NAMES), f"assets/ui holds {sorted(os.listdir(UI))}")
+frame = np.asarray(load_ui("focus_frame"))
+fs = frame.shape[0]
+need(frame.shape[:2] == (128, 128), f"focus frame size {frame.shape}")
+c = FOCUS_CORNER
+need(frame[c:fs - c, c:fs - c, 3].max() == 0, "focus frame: centre not transparent")
+for piece, name in ((frame[:c, c:fs - c], "top"), (frame[fs - c:, c:fs - c], "bottom")):
+    need((piece == piece[:, :1]).all(), f"focus frame: {name} edge not uniform along its length")
+for piece, name in ((frame[c:fs - c, :c], "left"), (frame[c:fs - c, fs - c:], "right")):
+    need((piece == piece[:1, :]).all(), f"focus frame: {name} edge not uniform along its length")
+need(frame[:, :, 3].max() == 255, "focus frame: no solid ring")
+for n in UI_NAMES:
+    need(os.path.getsize(os.path.join(UI, n + ".png")) < 40_000, f"{n}: over 40 kB")
+
+
+def hint_at(name):
+    im = load_ui(name)
+    if name.endswith("opening"):
+        return im, HINT_OPENING_AT
+    return im, (HINT_DRESSING_RIGHT - im.size[0], HINT_DRESSING_Y)
+
+
+# the hints and the badge stay clear of the buttons, the phone's screen and each other
+for name in UI_NAMES:
+    if not name.startswith("hint_"):
+        continue
+    im, (x, y) = hint_at(name)
+    need(x >= 0 and y >= 0 and x + im.size[0] <= 1920 and y + im.size[1] <= 1080, f"{name}: outside the scene")
+    box = np.zeros((1080, 1920), bool)
+    box[y:y + im.size[1], x:x + im.size[0]] = np.asarray(im)[:, :, 3] > 0
+    others = ["UI_GetDressed_Button"] if name.endswith("opening") else BUTTONS
+    for b in others:
+        need(not (box & (alpha(b) > 0)).any(), f"{name} over {b}")
+    if name.endswith("opening"):
+        need(not box[45:1016, 715:1278].any(), f"{name} over the phone")
+    else:
+        x0, y0, x1, y1 = PARKED_PHONE
+        need(not box[y0 - FOCUS_OUTSET:, x0 - FOCUS_OUTSET:x1 + FOCUS_OUTSET].any(), f"{name} over the parked phone's focus frame")
+        need(not box[:234 + FOCUS_OUTSET, 1500 - FOCUS_OUTSET:1820 + FOCUS_OUTSET].any(), f"{name} over the Ready button's focus frame")
+        need(not box[45:1016, 713:1276].any(), f"{name} over the phone taken out")
+badge = load_ui("volume_badge")
+step, muted = load_ui("volume_step"), load_ui("volume_muted")
+need(STEP_AT[0] + 9 * STEP_PITCH + step.size[0] <= badge.size[0], "volume slots beyond the badge")
+ba = np.asarray(badge)
+need(ba[STEP_AT[1] + step.size[1] // 2, STEP_AT[0] + step.size[0] // 2, 3] == 255, "first slot not where volume_step goes")
+
+
+def nine_slice(canvas, rect):
+    """Draws the focus frame the way the game does around rect (x, y, w, h)."""
+    x, y, w, h = rect
+    x, y, w, h = x - FOCUS_OUTSET, y - FOCUS_OUTSET, w + 2 * FOCUS_OUTSET, h + 2 * FOCUS_OUTSET
+    f = load_ui("focus_frame")
+    c, s = FOCUS_CORNER, f.size[0]
+    m = s - 2 * c
+    cols = ((0, c, x, c), (c, m, x + c, w - 2 * c), (s - c, c, x + w - c, c))
+    rows = ((0, c, y, c), (c, m, y + c, h - 2 * c), (s - c, c, y + h - c, c))
+    for sx, sw, dx, dw in cols:
+        for sy, sh, dy, dh in rows:
+            piece = f.crop((sx, sy, sx + sw, sy + sh)).resize((dw, dh), Image.NEAREST)
+            canvas.alpha_composite(piece, (dx, dy))
+
+
+def badge_at(canvas, level, is_muted):
+    b = load_ui("volume_badge")
+    for i in range(level):
+        b.alpha_composite(step, (STEP_AT[0] + i * STEP_PITCH, STEP_AT[1]))
+    if is_muted:
+        b.alpha_composite(muted, MUTED_AT)
+    canvas.alpha_composite(b, BADGE_AT)
+
+
+im = load("Scene1_UI_BGR")
+im.alpha_composite(phone_layer(False, 25, scroll=200))
+im.alpha_composite(load("UI_GetDressed_Button"))
+im.alpha_composite(*hint_at("hint_keys_opening"))
+badge_at(im, 5, False)
+save(im, "ui_opening_keys")
+im.convert("RGB").crop((0, 860, 760, 1080)).save(os.path.join(PREVIEW, "ui_opening_hint_zoom.png"))
+for focus, tag in (((146, 370, 550, 160), "row"), ((1500, 110, 320, 124), "ready"), ((1395, 407, 365, 631), "phone")):
+    im = dressing((2, 2, 2))
+    nine_slice(im, focus)
+    im.alpha_composite(*hint_at("hint_pad_xbox_dressing" if tag == "phone" else "hint_keys_dressing"))
+    if tag == "ready":
+        badge_at(im, 3, True)
+    save(im, f"ui_dressing_focus_{tag}")
+    if tag == "ready":
+        im.convert("RGB").crop((1120, 0, 1920, 540)).save(os.path.join(PREVIEW, "ui_dressing_zoom.png"))
+im = load("Good_End")
+badge_at(im, 10, False)
+save(im, "ui_good_end_badge")
+sheet = Image.new("RGBA", (900, 560), (255, 246, 234, 255))
+y = 10
+for k, name in enumerate(n for n in UI_NAMES if n.startswith("hint_")):
+    h = load_ui(name)
+    sheet.alpha_composite(h, (10 + (k % 2) * 440, 10 + (k // 2) * 130))
+for lvl, mu, yy in ((0, False, 410), (7, True, 470)):
+    b = load_ui("volume_badge")
+    for i in range(lvl):
+        b.alpha_composite(step, (STEP_AT[0] + i * STEP_PITCH, STEP_AT[1]))
+    if mu:
+        b.alpha_composite(muted, MUTED_AT)
+    sheet.alpha_composite(b, (10 if lvl == 0 else 450, 400))
+sheet.alpha_composite(load_ui("focus_frame"), (10, 490 - 40))
+sheet.convert("RGB").save(os.path.join(PREVIEW, "ui_sheet.png"))
+
 if problems:
     print("PROBLEMS:")
     for p in problems:

@@ -13,6 +13,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 OUT = os.path.join(ROOT, "assets", "img")
 SVGDIR = os.path.join(HERE, "svg")
+# the small interface pictures the game places by code (focus frame, key hints, volume)
+UI_OUT = os.path.join(ROOT, "assets", "ui")
+UI_SVGDIR = os.path.join(SVGDIR, "ui")
 
 W, H = 1920, 1080
 
@@ -146,13 +149,13 @@ def svg_doc(body, w=W, h=H, extra_defs=""):
             f'width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n<defs>{DEFS}{extra_defs}</defs>\n{body}\n</svg>\n')
 
 
-def render(name, body, w=W, h=H, extra_defs=""):
-    os.makedirs(SVGDIR, exist_ok=True)
-    os.makedirs(OUT, exist_ok=True)
-    src = os.path.join(SVGDIR, name + ".svg")
-    with open(src, "w") as f:
+def render(name, body, w=W, h=H, extra_defs="", out=OUT, svgdir=SVGDIR):
+    os.makedirs(svgdir, exist_ok=True)
+    os.makedirs(out, exist_ok=True)
+    src = os.path.join(svgdir, name + ".svg")
+    with open(src, "w", encoding="utf-8") as f:
         f.write(svg_doc(body, w, h, extra_defs))
-    dst = os.path.join(OUT, name + ".png")
+    dst = os.path.join(out, name + ".png")
     subprocess.run(["rsvg-convert", "-w", str(w), "-h", str(h), "-o", dst, src], check=True)
     return dst
 
@@ -687,9 +690,12 @@ def wardrobe_lines():
     for y in (640, 890):
         o.append(f'<path d="M146 {y} L246 {y} M594 {y} L694 {y}" stroke="{INK}" stroke-width="4" stroke-dasharray="3 11" stroke-linecap="round"/>')
     for label, y in (("TOP", ROWS["Shirt"]), ("BOTTOM", ROWS["Pants"]), ("SHOES", ROWS["Shoes"])):
-        ly = y - 58 if label != "SHOES" else y - 56
-        o.append(f'<rect x="{PREV_X - 46}" y="{ly - 20}" width="92" height="28" rx="14" fill="{CREAM}" stroke="{INK}" stroke-width="3"/>')
-        o.append(text(PREV_X, ly, label, 16, PLUM, extra='letter-spacing="1.5"'))
+        # 20 px letters stay 9 px tall when the scene is letterboxed to 1280x720; the
+        # pills sit a little right of the buttons' centre to clear the arch
+        ly = y - 57 if label != "SHOES" else y - 55
+        lx = PREV_X + 4
+        o.append(f'<rect x="{lx - 56}" y="{ly - 23}" width="112" height="32" rx="16" fill="{CREAM}" stroke="{INK}" stroke-width="3"/>')
+        o.append(text(lx, ly, label, 20, PLUM, extra='letter-spacing="1"'))
     # crown ornament on the arch
     o.append(heart(420, 34, 16, CORAL, INK, 4))
     return "".join(o)
@@ -702,8 +708,9 @@ def feed_post(n):
     name, ring = users[n]
     o.append(f'<circle cx="36" cy="34" r="24" fill="none" stroke="{ring}" stroke-width="4"/><circle cx="36" cy="34" r="18" fill="{PEACH}"/>')
     o.append(f'<circle cx="36" cy="30" r="8" fill="{SKIN}"/><path d="M24 48 Q36 34 48 48" fill="{ring}"/>')
-    o.append(text(70, 32, name, 21, INK, anchor="start"))
-    o.append(text(70, 54, ("Trend report", "Knit studio", "Street style")[n - 1], 15, INK_SOFT, weight="normal", anchor="start"))
+    # no letter under 20 px: still readable when the game is letterboxed to 1280x720
+    o.append(text(70, 31, name, 22, INK, anchor="start"))
+    o.append(text(70, 56, ("Trend report", "Knit studio", "Street style")[n - 1], 20, INK_SOFT, weight="normal", anchor="start"))
     o.append(f'<circle cx="462" cy="34" r="3.5" fill="{INK}"/><circle cx="474" cy="34" r="3.5" fill="{INK}"/><circle cx="486" cy="34" r="3.5" fill="{INK}"/>')
     # photo
     py0, ph = 68, 400
@@ -735,20 +742,20 @@ def feed_post(n):
         o.append(sparkle(90, py0 + 80, 18, "#ffffff") + sparkle(430, py0 + 130, 14, "#ffffff"))
     o.append("</g>")
     # action row
-    ay = py0 + ph + 34
+    ay = py0 + ph + 30
     o.append(heart(30, ay, 15, CORAL, INK, 3.5))
     o.append(f'<path d="M66 {ay - 14} h30 a8 8 0 0 1 8 8 v14 a8 8 0 0 1 -8 8 h-16 l-10 9 v-9 h-4 a8 8 0 0 1 -8 -8 v-14 a8 8 0 0 1 8 -8 Z" fill="none" stroke="{INK}" stroke-width="3.5" stroke-linejoin="round"/>')
     o.append(f'<path d="M124 {ay - 2} L160 {ay - 16} L148 {ay + 16} L140 {ay + 2} Z" fill="none" stroke="{INK}" stroke-width="3.5" stroke-linejoin="round"/>')
     o.append(f'<path d="M470 {ay - 16} h22 v34 l-11 -9 l-11 9 Z" fill="none" stroke="{INK}" stroke-width="3.5" stroke-linejoin="round"/>')
     likes = ("24,518 likes", "9,302 likes", "15,877 likes")[n - 1]
-    o.append(text(16, ay + 44, likes, 19, INK, anchor="start"))
+    o.append(text(16, ay + 42, likes, 21, INK, anchor="start"))
     caps = {1: ("this week's look: mustard heart knit,", "teal wide legs, chunky white kicks"),
             2: ("the knit of the season. mustard,", "cosy, little cream heart. obsessed"),
             3: ("teal wide legs + white sneakers", "with a coral stripe = the combo")}
     c1, c2 = caps[n]
-    o.append(f'<text x="16" y="{ay + 74}" font-family="{FONT_UI}" font-size="18" fill="{INK}"><tspan font-weight="bold">{name}</tspan> {c1}</text>')
-    o.append(text(16, ay + 98, c2, 18, INK, weight="normal", anchor="start"))
-    o.append(text(16, ay + 124, ("#fitcheck #trending #thisweekslook", "#fitcheck #knitwear #mustard", "#fitcheck #ootd #sneakers")[n - 1], 17, TEAL_D, anchor="start"))
+    o.append(f'<text x="16" y="{ay + 70}" font-family="{FONT_UI}" font-size="20" fill="{INK}"><tspan font-weight="bold">{name}</tspan> {c1}</text>')
+    o.append(text(16, ay + 96, c2, 20, INK, weight="normal", anchor="start"))
+    o.append(text(16, ay + 122, ("#fitcheck #trending #thisweekslook", "#fitcheck #knitwear #mustard", "#fitcheck #ootd #sneakers")[n - 1], 20, TEAL_D, anchor="start"))
     return "".join(o), w, h
 
 
@@ -819,6 +826,224 @@ def bad_end():
     o.append(heart(1378, 676, 22, CREAM, INK, 4))
     o.append(text(1500, 690, "3 likes", 34, CREAM))
     return "".join(o)
+
+
+# ---------------------------------------------------------------- interface pictures
+# Small pictures, each cropped to its own size, that the game places by code: the
+# keyboard/pad focus frame (a nine-slice), the key and pad hints and the volume badge.
+# Their letters are 20 px Quicksand (14 px capitals), drawn unscaled.
+_advances = {}
+
+
+def text_width(s, size, weight="bold", font=FONT_UI):
+    """Advance width of s in the file fontconfig picks (as rsvg-convert does)."""
+    key = (font, weight)
+    if key not in _advances:
+        from fontTools.ttLib import TTFont
+        pattern = f"{font}:weight={'bold' if weight == 'bold' else 'regular'}"
+        path = subprocess.run(["fc-match", "-f", "%{file}", pattern], capture_output=True, text=True, check=True).stdout
+        t = TTFont(path)
+        _advances[key] = (t.getBestCmap(), t["hmtx"], t["head"].unitsPerEm)
+    cmap, hmtx, upm = _advances[key]
+    return sum(hmtx[cmap[ord(c)]][0] for c in s) * size / upm
+
+
+def render_ui(name, body, w, h):
+    render(name, body, w, h, out=UI_OUT, svgdir=UI_SVGDIR)
+    path = os.path.join(UI_OUT, name + ".png")
+    Image.open(path).save(path, optimize=True)
+
+
+FOCUS_SIZE, FOCUS_CORNER = 128, 48
+FOCUS_INSET = 18  # the ring's centre line, from the picture's edge
+FOCUS_OUTSET = 28  # the game grows a control's rectangle by this much on each side
+
+
+def focus_frame():
+    """A mustard ring with an ink outline and a soft coral glow outside it. The ring's
+    corners (radius 20 about its centre line) end 38 px from the picture's edges, inside
+    the 48 px nine-slice corners; the edges between the corners are straight."""
+    s, i = FOCUS_SIZE, FOCUS_INSET
+    ring = f'x="{i}" y="{i}" width="{s - 2 * i}" height="{s - 2 * i}" rx="20"'
+    o = [f'<filter id="focusglow" x="-20%" y="-20%" width="140%" height="140%"><feGaussianBlur stdDeviation="3.5"/></filter>']
+    o.append(f'<rect {ring} fill="none" stroke="{CORAL}" stroke-width="18" opacity="0.85" filter="url(#focusglow)"/>')
+    o.append(f'<rect {ring} fill="none" stroke="{INK}" stroke-width="12"/>')
+    o.append(f'<rect {ring} fill="none" stroke="{MUSTARD}" stroke-width="6"/>')
+    o.append(f'<rect x="{i - 1.5}" y="{i - 1.5}" width="{s - 2 * i + 3}" height="{s - 2 * i + 3}" rx="21.5" fill="none" stroke="{MUSTARD_L}" stroke-width="1.5"/>')
+    return "".join(o)
+
+
+def even_edges(name, size, corner):
+    """Makes the nine-slice's edge pieces exactly uniform along their length (the blur
+    leaves a trace of the corners' curve near them): each takes its middle line."""
+    path = os.path.join(UI_OUT, name + ".png")
+    im = Image.open(path).convert("RGBA")
+    mid = size // 2
+    col = im.crop((mid, 0, mid + 1, size))
+    row = im.crop((0, mid, size, mid + 1))
+    for x in range(corner, size - corner):
+        im.paste(col.crop((0, 0, 1, corner)), (x, 0))
+        im.paste(col.crop((0, size - corner, 1, size)), (x, size - corner))
+    for y in range(corner, size - corner):
+        im.paste(row.crop((0, 0, corner, 1)), (0, y))
+        im.paste(row.crop((size - corner, 0, size, 1)), (size - corner, y))
+    im.paste((0, 0, 0, 0), (corner, corner, size - corner, size - corner))
+    im.save(path, optimize=True)
+
+
+# hints: a cream card with one or two rows of glyphs and plain words
+GLYPH = 34  # a keycap's or pad button's height
+HINT_PAD_X, HINT_PAD_Y, HINT_ROW_GAP, HINT_GROUP_GAP = 16, 10, 8, 22
+UI_MARGIN = (8, 8, 8, 16)  # left, top, right, bottom: room for the soft shadow
+PS_BLUE = "#8fb6ea"
+
+
+def label(x, cy, s, fill=INK, anchor="middle"):
+    return text(f"{x:.1f}", f"{cy + 7:.1f}", s, 20, fill, anchor=anchor)
+
+
+def keycap(x, cy, w, inner):
+    top = cy - GLYPH / 2
+    return (f'<rect x="{x + 1.5}" y="{top + 1.5}" width="{w - 3}" height="{GLYPH - 3}" rx="8" fill="{PEACH_D}" stroke="{INK}" stroke-width="3"/>'
+            f'<rect x="{x + 4}" y="{top + 3.5}" width="{w - 8}" height="{GLYPH - 11}" rx="6" fill="{CREAM}"/>' + inner)
+
+
+def arrow(cx, cy, direction):
+    a = {"up": 0, "right": 90, "down": 180, "left": 270}[direction]
+    return (f'<g transform="rotate({a} {cx} {cy})"><path d="M{cx} {cy + 7} L{cx} {cy - 6} M{cx - 6} {cy - 1} L{cx} {cy - 7} L{cx + 6} {cy - 1}" '
+            f'fill="none" stroke="{INK}" stroke-width="3.2" stroke-linecap="round" stroke-linejoin="round"/></g>')
+
+
+def round_button(cx, cy, fill, inner):
+    r = GLYPH / 2 - 1.5
+    return (f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{fill}" stroke="{INK}" stroke-width="3"/>'
+            f'<ellipse cx="{cx}" cy="{cy - r * 0.5:.1f}" rx="{r * 0.55:.1f}" ry="{r * 0.22:.1f}" fill="#fff" opacity="0.25"/>' + inner)
+
+
+def glyph(kind, arg, x, cy):
+    """One key or pad control drawn from x, centred on cy; returns (svg, width)."""
+    if kind == "key":
+        w = max(GLYPH, text_width(arg, 20) + 20)
+        return keycap(x, cy, w, label(x + w / 2, cy - 2, arg)), w
+    if kind == "arrow":
+        return keycap(x, cy, GLYPH, arrow(x + GLYPH / 2, cy - 2, arg)), GLYPH
+    cx = x + GLYPH / 2
+    if kind == "xbox":  # A green, B red, a cream letter
+        return round_button(cx, cy, {"A": TEAL, "B": CORAL}[arg], label(cx, cy, arg, CREAM)), GLYPH
+    if kind == "ps":  # dark buttons with coloured symbols
+        if arg == "cross":
+            mark = f'<path d="M{cx - 6.5} {cy - 6.5} L{cx + 6.5} {cy + 6.5} M{cx + 6.5} {cy - 6.5} L{cx - 6.5} {cy + 6.5}" stroke="{PS_BLUE}" stroke-width="3.6" stroke-linecap="round"/>'
+        else:
+            mark = f'<circle cx="{cx}" cy="{cy}" r="7.5" fill="none" stroke="{CORAL}" stroke-width="3.4"/>'
+        return round_button(cx, cy, PLUM, mark), GLYPH
+    if kind == "stick":  # a thumbstick seen from above, L or R on its cap
+        r = GLYPH / 2 - 1.5
+        return (f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{INK_SOFT}" stroke="{INK}" stroke-width="3"/>'
+                f'<circle cx="{cx}" cy="{cy}" r="{r - 4.5}" fill="{PLUM}"/>' + label(cx, cy, arg, CREAM)), GLYPH
+    if kind == "dpad":  # a cross with the arms in use in coral
+        k, t = GLYPH / 2 - 1.5, 6.5
+        plus = (f"M{cx - t} {cy - k} h{2 * t} v{k - t} h{k - t} v{2 * t} h{t - k} v{k - t} h{-2 * t} v{t - k} "
+                f"h{t - k} v{-2 * t} h{k - t} Z")
+        arms = (f'<rect x="{cx - t}" y="{cy - k}" width="{2 * t}" height="{2 * k}" fill="{CORAL}"/>' if arg == "v" else
+                f'<rect x="{cx - k}" y="{cy - t}" width="{2 * k}" height="{2 * t}" fill="{CORAL}"/>')
+        return (f'<clipPath id="dp{arg}"><path d="{plus}"/></clipPath><path d="{plus}" fill="{CREAM}"/>'
+                f'<g clip-path="url(#dp{arg})">{arms}</g><circle cx="{cx}" cy="{cy}" r="3" fill="{INK}" opacity="0.5"/>'
+                f'<path d="{plus}" fill="none" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>'), GLYPH
+    raise ValueError(kind)
+
+
+def hint_card(rows):
+    """rows: lists of groups (glyphs, word); returns (svg, width, height) of the cropped picture."""
+    ml, mt, mr, mb = UI_MARGIN
+    drawn, widths = [], []
+    for r, groups in enumerate(rows):
+        cy = mt + HINT_PAD_Y + GLYPH / 2 + r * (GLYPH + HINT_ROW_GAP)
+        x = ml + HINT_PAD_X
+        for g, (glyphs, word) in enumerate(groups):
+            if g:
+                x += HINT_GROUP_GAP
+            for k, (kind, arg) in enumerate(glyphs):
+                svg, w = glyph(kind, arg, x + (4 if k else 0), cy)
+                drawn.append(svg)
+                x += w + (4 if k else 0)
+            drawn.append(label(x + 8, cy, word, anchor="start"))
+            x += 8 + text_width(word, 20)
+        widths.append(x - ml - HINT_PAD_X)
+    bw = math.ceil(max(widths)) + 2 * HINT_PAD_X
+    bh = 2 * HINT_PAD_Y + len(rows) * GLYPH + (len(rows) - 1) * HINT_ROW_GAP
+    card = (f'<g filter="url(#softshadow)"><rect x="{ml}" y="{mt}" width="{bw}" height="{bh}" rx="20" '
+            f'fill="{CREAM}" stroke="{INK}" stroke-width="4"/></g>')
+    return card + "".join(drawn), ml + bw + mr, mt + bh + mb
+
+
+def hints():
+    """name -> rows, for the opening and the dressing scene, by keys and by pad."""
+    up_down = [("arrow", "up"), ("arrow", "down")]
+    out = {"hint_keys_opening": [[(up_down, "Scroll"), ([("key", "Enter")], "Get dressed")],
+                                 [([("key", "M")], "Music"), ([("key", "\u2212"), ("key", "+")], "Volume")]],
+           "hint_keys_dressing": [[(up_down, "Choose"), ([("arrow", "left"), ("arrow", "right")], "Change")],
+                                  [([("key", "Enter")], "Select"), ([("key", "M")], "Music")]]}
+    for pad, accept, back in (("xbox", "A", "B"), ("ps", "cross", "circle")):
+        out[f"hint_pad_{pad}_opening"] = [[([("dpad", "v"), ("stick", "R")], "Scroll")],
+                                          [([(pad, accept)], "Get dressed")]]
+        out[f"hint_pad_{pad}_dressing"] = [[([("dpad", "v")], "Choose"), ([("dpad", "h")], "Change")],
+                                           [([(pad, accept)], "Select"), ([(pad, back)], "Back")]]
+    return out
+
+
+# volume badge: a speaker and ten level slots on a cream pill
+BADGE_H = 64
+SPEAKER = (8 + 34, 8 + BADGE_H // 2, 24)  # centre x, centre y, radius in the badge picture
+SLOT_X0, SLOT_PITCH, SLOT_W, SLOT_H = 80, 24, 18, 32
+SLOT_Y = 8 + (BADGE_H - SLOT_H) // 2
+STEP_MARGIN = 3  # around a slot in volume_step.png (its outline's half width and more)
+MUTED_MARGIN = 4  # around the speaker's circle in volume_muted.png
+
+
+def speaker_icon(cx, cy, fill, muted):
+    body = (f'<path d="M{cx - 12} {cy - 5} h6 l8 -8 v26 l-8 -8 h-6 Z" fill="{CREAM}" stroke="{INK}" stroke-width="2.5" stroke-linejoin="round"/>')
+    o = [f'<circle cx="{cx}" cy="{cy}" r="{SPEAKER[2]}" fill="{fill}" stroke="{INK}" stroke-width="3"/>', body]
+    if muted:
+        o.append(f'<path d="M{cx + 5} {cy - 6} l11 12 M{cx + 16} {cy - 6} l-11 12" stroke="{INK}" stroke-width="6" stroke-linecap="round"/>'
+                 f'<path d="M{cx + 5} {cy - 6} l11 12 M{cx + 16} {cy - 6} l-11 12" stroke="{CREAM}" stroke-width="2.6" stroke-linecap="round"/>')
+    else:
+        o.append(f'<path d="M{cx + 6} {cy - 5} q4 5 0 10 M{cx + 10} {cy - 10} q9 10 0 20" fill="none" stroke="{CREAM}" stroke-width="2.8" stroke-linecap="round"/>')
+    return "".join(o)
+
+
+def slot(x, y, filled):
+    if filled:
+        return (f'<rect x="{x}" y="{y}" width="{SLOT_W}" height="{SLOT_H}" rx="6" fill="url(#btnmustard)" stroke="{INK}" stroke-width="2.5"/>'
+                f'<rect x="{x + 4}" y="{y + 4}" width="{SLOT_W - 8}" height="6" rx="3" fill="#ffffff" opacity="0.45"/>')
+    return f'<rect x="{x}" y="{y}" width="{SLOT_W}" height="{SLOT_H}" rx="6" fill="#efe2f4" stroke="{INK}" stroke-width="2.5"/>'
+
+
+def volume_badge():
+    ml, mt, mr, mb = UI_MARGIN
+    bw = SLOT_X0 + 9 * SLOT_PITCH + SLOT_W + 18 - ml
+    o = [f'<g filter="url(#softshadow)"><rect x="{ml}" y="{mt}" width="{bw}" height="{BADGE_H}" rx="{BADGE_H / 2}" fill="{CREAM}" stroke="{INK}" stroke-width="4"/></g>']
+    o.append(speaker_icon(SPEAKER[0], SPEAKER[1], CORAL, False))
+    o.extend(slot(SLOT_X0 + k * SLOT_PITCH, SLOT_Y, False) for k in range(10))
+    return "".join(o), ml + bw + mr, mt + BADGE_H + mb
+
+
+def build_ui(only=()):
+    def wanted(name):
+        return not only or name in only
+    if wanted("focus_frame"):
+        render_ui("focus_frame", focus_frame(), FOCUS_SIZE, FOCUS_SIZE)
+        even_edges("focus_frame", FOCUS_SIZE, FOCUS_CORNER)
+    for name, rows in hints().items():
+        if wanted(name):
+            render_ui(name, *hint_card(rows))
+    if wanted("volume_badge"):
+        render_ui("volume_badge", *volume_badge())
+    if wanted("volume_step"):
+        m = STEP_MARGIN
+        render_ui("volume_step", slot(m, m, True), SLOT_W + 2 * m, SLOT_H + 2 * m)
+    if wanted("volume_muted"):
+        m, r = MUTED_MARGIN, SPEAKER[2]
+        render_ui("volume_muted", speaker_icon(r + m, r + m, INK_SOFT, True), 2 * (r + m), 2 * (r + m))
 
 
 # ---------------------------------------------------------------- post-processing
@@ -893,6 +1118,7 @@ def build(only=()):
     fix_alpha("Good_End", full_opaque=True)
     render("Bad_End", bad_end())
     fix_alpha("Bad_End", full_opaque=True)
+    build_ui(only)
 
 
 if __name__ == "__main__":
