@@ -172,7 +172,14 @@ std::vector<sf::FloatRect> DressingScene::focusMarks() const {
         return {phone.focusArea()};
     }
     if (focus < ready_place) {
-        return clothes[rows_top_down[focus]].buttonBounds();
+        // One frame round the whole row: its two buttons and the garment between them.
+        const std::vector<sf::FloatRect> row = clothes[rows_top_down[focus]].buttonBounds();
+        const sf::Vector2f low(std::min(row[0].position.x, row[1].position.x),
+                               std::min(row[0].position.y, row[1].position.y));
+        const sf::Vector2f high(
+                std::max(row[0].position.x + row[0].size.x, row[1].position.x + row[1].size.x),
+                std::max(row[0].position.y + row[0].size.y, row[1].position.y + row[1].size.y));
+        return {sf::FloatRect(low, high - low)};
     }
     if (focus == ready_place) {
         return buttons.empty() ? std::vector<sf::FloatRect>{}

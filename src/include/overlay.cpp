@@ -7,19 +7,23 @@ namespace {
 const std::string ui_dir = "../../assets/ui/";
 
 // The focus frame is drawn as nine slices: its corners as they are, its edges stretched.
-constexpr float frame_corner = 32.f;
+constexpr float frame_corner = 48.f;
 // How far the frame stands out around a control.
-constexpr float frame_margin = 10.f;
+constexpr float frame_margin = 28.f;
 // The badge shows for 90 updates, 1.5 s.
 constexpr int volume_length = 90;
 
-// Where the pictures stand in the scene, as drawn by the art generator.
-const sf::Vector2f hint_opening_position(40.f, 1000.f);
-const sf::Vector2f hint_dressing_position(1180.f, 1000.f);
-const sf::Vector2f badge_position(760.f, 40.f);
-const sf::Vector2f badge_first_step(120.f, 24.f);
+// Where the pictures stand in the scene, clear of the controls (the art generator's
+// check_art.py holds the same places): the opening's hint in the bottom-left corner, the
+// wardrobe's under the ready button, its right edge at dressing_hint_right; the badge in
+// the top-right corner, its slots and its muted speaker at these places in it.
+const sf::Vector2f opening_hint_position(16.f, 952.f);
+constexpr float dressing_hint_right = 1904.f;
+constexpr float dressing_hint_top = 258.f;
+const sf::Vector2f badge_position(1564.f, 16.f);
+const sf::Vector2f badge_first_step(77.f, 21.f);
 constexpr float badge_step_pitch = 24.f;
-const sf::Vector2f badge_muted_position(20.f, 16.f);
+const sf::Vector2f badge_muted_position(14.f, 12.f);
 
 sf::Texture loadTexture(const std::string& name) {
     sf::Texture texture(ui_dir + name);
@@ -114,8 +118,10 @@ void Overlay::draw(sf::RenderTarget& target, Hint hint, const std::vector<sf::Fl
         }
         if (const auto found = hints.find({prompts, hint}); found != hints.end()) {
             sf::Sprite sprite(found->second);
-            sprite.setPosition(hint == OPENING_HINT ? hint_opening_position
-                                                    : hint_dressing_position);
+            const float width = static_cast<float>(found->second.getSize().x);
+            sprite.setPosition(hint == OPENING_HINT
+                                       ? opening_hint_position
+                                       : sf::Vector2f(dressing_hint_right - width, dressing_hint_top));
             target.draw(sprite);
         }
     }
@@ -124,7 +130,8 @@ void Overlay::draw(sf::RenderTarget& target, Hint hint, const std::vector<sf::Fl
         sprite.setPosition(badge_position);
         target.draw(sprite);
         sf::Sprite step(badge_step);
-        for (int i = 0; i < (volume_muted ? 0 : volume_steps); ++i) {
+        // Muted, the level stays shown: it is where the music comes back.
+        for (int i = 0; i < volume_steps; ++i) {
             step.setPosition(badge_position + badge_first_step +
                              sf::Vector2f(badge_step_pitch * static_cast<float>(i), 0.f));
             target.draw(step);

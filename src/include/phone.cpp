@@ -11,6 +11,7 @@ constexpr float degree = 0.017453292f; // radians per degree
 constexpr float thumb_length = 320.f;  // pivot to tip, for turning pointer motion into an angle
 constexpr float duration = 40.f;       // frames of the dressing phone's slides
 const sf::FloatRect open_hitbox({1400.f, 420.f}, {360.f, 610.f});
+const sf::FloatRect parked_body({1395.f, 407.f}, {365.f, 631.f}); // the parked phone as drawn
 const sf::Vector2f hinge_position(794.f, 969.f); // the thumb's pivot in the hand pictures
 constexpr float parked_x = -1900.f;               // the dressing phone's shift at the side
 constexpr float out_x = -790.f;                   // and in the middle
@@ -187,7 +188,7 @@ bool Phone::isOut() const {
 }
 
 sf::FloatRect Phone::focusArea() const {
-    return isOut() ? phone_screen : open_hitbox;
+    return isOut() ? phone_screen : parked_body;
 }
 
 float Phone::feedEnd() const {

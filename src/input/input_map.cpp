@@ -86,8 +86,17 @@ std::optional<Action> direction(float hat_x, float hat_y, float stick_x, float s
 
 std::vector<InputMap::Mapped> InputMap::map(const sf::Event& event, Clock::time_point now) {
     if (const auto* key = event.getIf<sf::Event::KeyPressed>()) {
+        // On some layouts '+' sits on a key without a code of its own; its text tells.
+        unknown_key = key->code == sf::Keyboard::Key::Unknown;
         if (const auto action = actionForKey(*key)) {
             return {{*action, Prompts::KEYS}};
+        }
+        return {};
+    }
+    if (const auto* text = event.getIf<sf::Event::TextEntered>(); text && unknown_key) {
+        unknown_key = false;
+        if (text->unicode == '+' || text->unicode == '-') {
+            return {{text->unicode == '+' ? Action::VOLUME_UP : Action::VOLUME_DOWN, Prompts::KEYS}};
         }
         return {};
     }

@@ -40,6 +40,7 @@ private:
         Prompts prompts = Prompts::PAD_XBOX;
     };
     std::map<unsigned int, Pad> pads;
+    bool unknown_key = false;
 };
 
 // The action a key press asks for, if any.

@@ -16,7 +16,7 @@ ui=$FITCHECK_ASSETS/ui
 
 # Where the hint stands in the opening scene and how far the feed goes (three 640-pixel
 # posts on a 906-pixel screen).
-hint_opening=(40 1000)
+hint_opening=(16 952)
 feed_end=1014
 feed_ref=$E2E_SCRATCH/feed.png
 "$XTOOL" stack "$feed_ref" "$img/UI_Post1.png" "$img/UI_Post2.png" "$img/UI_Post3.png"
@@ -100,7 +100,7 @@ until_ok 10 "the feed at 150 after Down" feed_at 150
 until_ok 10 "the keys' hint after the first key" hint_shows
 step "Down: feed at 150, hint ${hint}%"
 # The focus mark around the get-dressed button: not in the frame before any key.
-! same_area "$plain" "$last_shot" 1362 769 516 200 || fail "no focus mark around the get-dressed button"
+! same_area "$plain" "$last_shot" 1354 761 532 216 || fail "no focus mark around the get-dressed button"
 # Up to two frames after the key: the badge of the first key may take a moment, the
 # feed's target must not: check each position once it has settled.
 for k in "Down 300" "Next 1014" "Up 864" "Home 0" "End 1014" "Prior 108" "Home 0" "Up 0"; do
@@ -113,7 +113,7 @@ done
 xdotool mousemove 1496 677 # the phone's screen, in the window at (500, 200)
 hidden() {
     shoot hidden || return 1
-    same_area "$plain" "$last_shot" 1362 769 516 200 && same_area "$plain" "$last_shot" 0 900 1920 180
+    same_area "$plain" "$last_shot" 1354 761 532 216 && same_area "$plain" "$last_shot" 0 900 1920 180
 }
 until_ok 10 "the hint and the focus mark to go with the mouse" hidden
 step "mouse motion: hint and focus mark gone"
@@ -138,7 +138,7 @@ keys Escape
 parked() {
     shoot parked || return 1
     read -r share _ < <("$XTOOL" letterbox "$last_shot" "$img/Scene2_UI_BGR.png" "${over_dressing[@]}" \
-        "1340,390,580,690" "0,900,1920,180")
+        "1330,370,590,710" "1500,250,420,140")
     seen="dressing background ${share}% ($last_shot)"
     ((share >= 97))
 }
@@ -163,11 +163,11 @@ until_ok 30 "the window manager to frame the window" framed
 focus_game
 until_ok 120 "the opening scene fitted" fitted opening 60 "$img/Scene1_UI_BGR.png" \
     "$img/Scene1_UI_Hand.png" "$img/Scene1_UI_Thumb.png" "$img/UI_GetDressed_Button.png" "742,77,508,906" \
-    "0,900,1920,180"
+    "0,900,1920,180" "1354,761,532,216"
 step "opening fitted in ${pic_w}x${pic_h}"
 keys Return
 until_ok 60 "the dressing scene fitted" fitted dressing 60 "$img/Scene2_UI_BGR.png" "${over_dressing[@]}" \
-    "1340,390,580,690" "0,900,1920,180"
+    "1330,370,590,710" "1500,250,420,140" "40,150,700,800"
 keys Right Down Right Down Right Tab Return
 until_ok 60 "the good ending fitted" fitted ending 95 "$img/Good_End.png"
 step "good ending on 1280x800 by keys: ${share}%"
