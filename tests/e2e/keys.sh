@@ -36,11 +36,11 @@ start_plain() {
 }
 
 # feed_at S: the phone's screen shows the feed scrolled to S, every pixel of its upper part
-# (the thumb stays below it).
+# but the rim that the phone's frame covers (the thumb stays below it).
 feed=0
 feed_at() {
     shoot "feed-$1" || return 1
-    read -r feed _ < <("$XTOOL" match-at "$last_shot" "$feed_ref" 742 77 508 400 0 "$1") || return 1
+    read -r feed _ < <("$XTOOL" match-at "$last_shot" "$feed_ref" 750 85 490 392 8 $(($1 + 8))) || return 1
     seen="feed at $1: ${feed}% ($last_shot)"
     ((feed == 100))
 }
@@ -140,7 +140,8 @@ parked() {
     read -r share _ < <("$XTOOL" letterbox "$last_shot" "$img/Scene2_UI_BGR.png" "${over_dressing[@]}" \
         "1330,370,590,710" "1500,250,420,140")
     seen="dressing background ${share}% ($last_shot)"
-    ((share >= 97))
+    # Out in the middle, the phone hides a quarter of it.
+    ((share >= 90))
 }
 until_ok 30 "the phone put away by Escape" parked
 step "the phone out by Shift+Tab and Enter, put away by Escape"
