@@ -1,5 +1,7 @@
 #include "object.hpp"
 
+#include <algorithm>
+
 namespace {
 const sf::Color hover_tint(255, 251, 189, 255);
 const sf::Color pressed_tint(226, 255, 189, 255);
@@ -19,6 +21,18 @@ Button::Button(callback_type callback, sf::Texture tex, std::optional<sf::IntRec
         img = sf::Image(sf::Vector2u(box.size));
         (void)img.copy(canvas, {0, 0}, box);
     }
+    // Without the soft shadow: the focus frame goes round what can be clicked.
+    sf::Vector2i low = box.position + box.size, high = box.position;
+    for (unsigned y = 0; y < img.getSize().y; ++y) {
+        for (unsigned x = 0; x < img.getSize().x; ++x) {
+            if (img.getPixel({x, y}).a > 128) {
+                const sf::Vector2i at = box.position + sf::Vector2i(sf::Vector2u(x, y));
+                low = {std::min(low.x, at.x), std::min(low.y, at.y)};
+                high = {std::max(high.x, at.x + 1), std::max(high.y, at.y + 1)};
+            }
+        }
+    }
+    solid = high.x > low.x ? sf::IntRect(low, high - low) : box;
 }
 
 Button::~Button() = default;
@@ -39,7 +53,7 @@ bool Button::moving() const {
 }
 
 sf::FloatRect Button::bounds() const {
-    return {sf::Vector2f(box.position - rect.position), sf::Vector2f(box.size)};
+    return {sf::Vector2f(solid.position - rect.position), sf::Vector2f(solid.size)};
 }
 
 void Button::draw(sf::RenderWindow& window) {

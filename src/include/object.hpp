@@ -53,7 +53,7 @@ public:
     void click();
     // Whether the pressed look of such a click is still showing.
     bool moving() const;
-    // Where the button's visible pixels stand in the scene.
+    // Where the button's solid pixels, those a click hits, stand in the scene.
     sf::FloatRect bounds() const;
 
 private:
@@ -65,6 +65,7 @@ private:
     sf::IntRect box;
     sf::Texture tex;
     sf::Image img;
+    sf::IntRect solid; // the box round the solid pixels, within the canvas
     State state;
     int pressed_look_updates = 0;
 };

@@ -15,7 +15,9 @@
 #           wardrobe           the wardrobe, the phone parked at the side
 #           wardrobe-phone     some garments changed, the phone taken out
 #           bad-ending         ready with that outfit
-#   second: good-ending        every selector one step on, then ready
+#   second: wardrobe-keys      every selector one step on, then by keys to ready: the
+#                              focus frame and the keys' hint
+#           good-ending        ready pressed with Enter
 #
 # The swing lasts 50 steps of the game's clock, 0.83 s, so screenshots are taken one after
 # another from the first drawn frame until the phone unlocks, and the one half way is kept.
@@ -299,7 +301,11 @@ settle wardrobe-again 60 "$img/Scene2_UI_BGR.png" "${dressing_over[@]}"
 click_button UI_Wardrobe_ShoesNext
 click_button UI_Wardrobe_PantsNext
 click_button UI_Wardrobe_ShirtNext
-click_button UI_Ready_Button
+# On by keys: the frame down from the top row to Ready, with the keys' hint; Enter presses it.
+xdotool windowfocus --sync "$window"
+xdotool key --delay 150 Down Down Down
+settled_shot wardrobe-keys
+xdotool key Return
 settled_shot good-ending 95 "$img/Good_End.png"
 stop_game
 
