@@ -5,18 +5,15 @@
 #include "support.hpp"
 
 #include <SFML/Audio/Listener.hpp>
-#include <SFML/System/Exception.hpp>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 // Readable actions in failure messages.
@@ -118,61 +115,6 @@ int feedEnd() {
 }
 
 const std::vector<Action> scroll_actions = {UP, DOWN, PAGE_UP, PAGE_DOWN, HOME, END};
-
-// ---- the overlay's pictures -----------------------------------------------------------
-
-const char* const overlay_pictures[] = {
-        "focus_frame.png",           "hint_keys_opening.png",      "hint_keys_dressing.png",
-        "hint_pad_xbox_opening.png", "hint_pad_xbox_dressing.png", "hint_pad_ps_opening.png",
-        "hint_pad_ps_dressing.png",  "volume_badge.png",           "volume_step.png",
-        "volume_muted.png"};
-
-bool overlayPicturesDrawn() {
-    for (const char* name : overlay_pictures) {
-        if (!std::filesystem::exists(test::asset(std::string("ui/") + name))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The game's logic does not depend on the overlay's art. Until the art generator has put the
-// overlay's pictures into assets/ui, a game runs in a copy of the game's folder tree whose
-// img/ and music/ are the real ones and whose ui/ holds plain stand-ins of the same names.
-class GameDirectory {
-public:
-    GameDirectory() {
-        if (overlayPicturesDrawn()) {
-            return;
-        }
-        root = std::filesystem::temp_directory_path() /
-               ("fitcheck-input-test-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root / "build" / "bin");
-        std::filesystem::create_directories(root / "assets" / "ui");
-        for (const char* part : {"img", "music"}) {
-            if (!std::filesystem::exists(root / "assets" / part)) {
-                std::filesystem::create_directory_symlink(test::asset(part),
-                                                          root / "assets" / part);
-            }
-        }
-        const sf::Image stand_in({80, 80}, sf::Color(200, 40, 160));
-        for (const char* name : overlay_pictures) {
-            EXPECT_TRUE(stand_in.saveToFile(root / "assets" / "ui" / name));
-        }
-        std::filesystem::current_path(root / "build" / "bin");
-    }
-    ~GameDirectory() {
-        if (!root.empty()) {
-            test::enterGameDirectory();
-            std::filesystem::remove_all(root);
-        }
-    }
-    GameDirectory(const GameDirectory&) = delete;
-    GameDirectory& operator=(const GameDirectory&) = delete;
-
-private:
-    std::filesystem::path root;
-};
 
 // What a frame of the game shows on the phone's screen, without the hints and the focus.
 std::vector<std::uint8_t> phoneScreen(Game& game) {
@@ -873,20 +815,36 @@ TEST(InputDressing, ThePhoneComesOutByKeysScrollsAndGoesBack) {
 // =======================================================================================
 // The game: music keys, hints, and both endings by keys or pad alone
 
-TEST(InputGame, TheOverlaysPicturesAreReadAtTheFirstKey) {
+TEST(InputGame, TheFirstKeyShowsTheHintAndTheMouseHidesIt) {
     Game game(test::window());
-    if (overlayPicturesDrawn()) {
-        EXPECT_NO_THROW(game.handleAction(DOWN, Prompts::KEYS));
-        EXPECT_EQ(game.overlay().getPrompts(), Prompts::KEYS);
-    } else {
-        // Until the art generator draws them, the first key stops the game.
-        std::cerr << "assets/ui lacks the overlay's pictures: the first key throws\n";
-        EXPECT_THROW(game.handleAction(DOWN, Prompts::KEYS), sf::Exception);
+    const sf::Image before = test::screenshot(test::window(), [&] { game.draw(); });
+    game.handleAction(DOWN, Prompts::KEYS);
+    EXPECT_EQ(game.overlay().getPrompts(), Prompts::KEYS);
+    const sf::Image with_hint = test::screenshot(test::window(), [&] { game.draw(); });
+    // The keys' hint in the opening's bottom-left corner, as drawn by the art generator.
+    const sf::Image hint(test::asset("ui/hint_keys_opening.png"));
+    const sf::Vector2u corner(16, 952);
+    int solid = 0, shown = 0;
+    for (unsigned y = 0; y < hint.getSize().y; ++y) {
+        for (unsigned x = 0; x < hint.getSize().x; ++x) {
+            if (hint.getPixel({x, y}).a == 255) {
+                ++solid;
+                shown += test::near(with_hint.getPixel(corner + sf::Vector2u(x, y)),
+                                    hint.getPixel({x, y}), 8);
+            }
+        }
     }
+    ASSERT_GT(solid, 0);
+    EXPECT_GE(shown * 100 / solid, 95) << "the hint does not show where it stands";
+    game.hidePrompts();
+    const sf::Image after = test::screenshot(test::window(), [&] { game.draw(); });
+    EXPECT_EQ(std::memcmp(before.getPixelsPtr(), after.getPixelsPtr(),
+                          std::size_t{4} * before.getSize().x * before.getSize().y),
+              0)
+            << "with the prompts hidden the frame differs from one before any key";
 }
 
 TEST(InputGame, VolumeLevelsClampAndSetTheListener) {
-    GameDirectory directory;
     Game game(test::window());
     EXPECT_EQ(game.volume(), 10);
     EXPECT_FALSE(game.muted());
@@ -908,7 +866,6 @@ TEST(InputGame, VolumeLevelsClampAndSetTheListener) {
 }
 
 TEST(InputGame, VolumeKeysStepByTwoAndMuteKeepsTheLevel) {
-    GameDirectory directory;
     Game game(test::window());
     game.setVolume(10, false);
     struct Step {
@@ -944,7 +901,6 @@ TEST(InputGame, VolumeKeysStepByTwoAndMuteKeepsTheLevel) {
 }
 
 TEST(InputGame, TheVolumeBadgeShowsForNinetyUpdates) {
-    GameDirectory directory;
     Game game(test::window());
     updates(game, 60); // the opening's hand at rest
     ASSERT_FALSE(game.moving());
@@ -969,7 +925,6 @@ TEST(InputGame, TheVolumeBadgeShowsForNinetyUpdates) {
 }
 
 TEST(InputGame, PromptsFollowTheLastKeyOrPadAndGoWithTheMouse) {
-    GameDirectory directory;
     Game game(test::window());
     EXPECT_EQ(game.overlay().getPrompts(), Prompts::NONE);
     EXPECT_FALSE(game.handleAction(BACK, Prompts::KEYS));
@@ -1035,7 +990,6 @@ private:
 };
 
 TEST(InputGame, BothEndingsByThePadAlone) {
-    GameDirectory directory;
     {
         Game game(test::window());
         Player pad(game);
@@ -1091,7 +1045,6 @@ TEST(InputGame, BothEndingsByThePadAlone) {
 }
 
 TEST(InputGame, BothEndingsByKeysAlone) {
-    GameDirectory directory;
     {
         Game game(test::window());
         Player keys(game);
