@@ -101,8 +101,8 @@ void Game::setVolume(int level, bool muted) {
     volume_ = std::clamp(level, 0, max_volume);
     muted_ = muted;
     // One volume over all the music, so that every scene's own loudness keeps its share.
-    sf::Listener::setGlobalVolume(muted_ ? 0.f : 100.f * static_cast<float>(volume_) /
-                                                         static_cast<float>(normal_volume));
+    sf::Listener::setGlobalVolume(
+            muted_ ? 0.f : 100.f * static_cast<float>(volume_) / static_cast<float>(normal_volume));
 }
 
 int Game::volume() const {

@@ -33,7 +33,8 @@ int main(int argc, char* argv[]) {
         // The player's choices of the last game: fullscreen on the monitor the window
         // opened on, and the music as they left it.
         const std::optional<std::filesystem::path> settings_file = settingsPath();
-        const Settings settings = settings_file ? loadSettings(*settings_file, std::cerr) : Settings{};
+        const Settings settings =
+                settings_file ? loadSettings(*settings_file, std::cerr) : Settings{};
         if (settings.fullscreen) {
             link.setFullscreen(true);
         }

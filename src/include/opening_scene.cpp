@@ -20,7 +20,6 @@ void Scene::present(sf::RenderWindow& window, Overlay::Hint hint,
     window.display();
 }
 
-
 OpeningScene::OpeningScene(sf::RenderWindow* window, std::function<void(int)> callback)
     : Scene(std::move(callback)), window(window),
       texBackground(loadPicture("../../assets/img/Scene1_UI_BGR.png")),

@@ -119,9 +119,9 @@ void Overlay::draw(sf::RenderTarget& target, Hint hint, const std::vector<sf::Fl
         if (const auto found = hints.find({prompts, hint}); found != hints.end()) {
             sf::Sprite sprite(found->second);
             const float width = static_cast<float>(found->second.getSize().x);
-            sprite.setPosition(hint == OPENING_HINT
-                                       ? opening_hint_position
-                                       : sf::Vector2f(dressing_hint_right - width, dressing_hint_top));
+            sprite.setPosition(hint == OPENING_HINT ? opening_hint_position
+                                                    : sf::Vector2f(dressing_hint_right - width,
+                                                                   dressing_hint_top));
             target.draw(sprite);
         }
     }

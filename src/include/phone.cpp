@@ -13,11 +13,11 @@ constexpr float duration = 40.f;       // frames of the dressing phone's slides
 const sf::FloatRect open_hitbox({1400.f, 420.f}, {360.f, 610.f});
 const sf::FloatRect parked_body({1395.f, 407.f}, {365.f, 631.f}); // the parked phone as drawn
 const sf::Vector2f hinge_position(794.f, 969.f); // the thumb's pivot in the hand pictures
-constexpr float parked_x = -1900.f;               // the dressing phone's shift at the side
-constexpr float out_x = -790.f;                   // and in the middle
-constexpr float settling_speed = 50.f;            // feed pixels per frame back inside its ends
-constexpr float wheel_notch = 150.f;              // feed pixels per notch of the mouse wheel
-constexpr float key_scroll = 150.f;               // and per arrow key
+constexpr float parked_x = -1900.f;              // the dressing phone's shift at the side
+constexpr float out_x = -790.f;                  // and in the middle
+constexpr float settling_speed = 50.f;           // feed pixels per frame back inside its ends
+constexpr float wheel_notch = 150.f;             // feed pixels per notch of the mouse wheel
+constexpr float key_scroll = 150.f;              // and per arrow key
 } // namespace
 
 Phone::Phone(sf::RenderWindow* window, bool isOpening)

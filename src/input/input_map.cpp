@@ -96,7 +96,8 @@ std::vector<InputMap::Mapped> InputMap::map(const sf::Event& event, Clock::time_
     if (const auto* text = event.getIf<sf::Event::TextEntered>(); text && unknown_key) {
         unknown_key = false;
         if (text->unicode == '+' || text->unicode == '-') {
-            return {{text->unicode == '+' ? Action::VOLUME_UP : Action::VOLUME_DOWN, Prompts::KEYS}};
+            return {{text->unicode == '+' ? Action::VOLUME_UP : Action::VOLUME_DOWN,
+                     Prompts::KEYS}};
         }
         return {};
     }

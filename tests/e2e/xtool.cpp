@@ -836,8 +836,8 @@ int main(int argc, char** argv) {
                        parseCoordinate(argv[6]), parseCoordinate(argv[7]));
     if (command == "match-at" && args.size() == 9)
         return matchAt(args[1], args[2], parseCoordinate(argv[4]), parseCoordinate(argv[5]),
-                       parseCoordinate(argv[6]), parseCoordinate(argv[7]),
-                       parseCoordinate(argv[8]), parseCoordinate(argv[9]));
+                       parseCoordinate(argv[6]), parseCoordinate(argv[7]), parseCoordinate(argv[8]),
+                       parseCoordinate(argv[9]));
     if (command == "stack" && args.size() >= 3)
         return stack(args[1], {args.begin() + 2, args.end()});
     if (command == "scaled-match" && args.size() == 8)
