@@ -7,7 +7,8 @@
 #   - the game opens its window where it should stand, with its icon; at rest, it draws a
 #     covered part again once uncovered, and F11 switches fullscreen on and off; it is
 #     played to the good ending by real clicks checked by pixel, and a window manager's
-#     close request ends it with status 0;
+#     close request ends it with status 0; played to the good ending again by keys alone,
+#     M kept in the settings under %APPDATA%, Ctrl+Q ending it with status 0;
 #   - under openbox, played to the bad ending and closed with Alt+F4, status 0;
 #   - a missing and a corrupt picture end it with a non-zero status, naming the file on
 #     standard error.
@@ -239,6 +240,39 @@ play() { # play good|bad
 
 say "playing to the good ending, no window manager"
 play good
+
+# By keys alone, the pointer never moved: Enter at the opening, the trending outfit with
+# the arrows, Enter on Ready; M mutes, and that choice is kept under %APPDATA%; Ctrl+Q quits.
+play_keys() {
+    start_game
+    until_ok 60 "the game's window" find_window
+    until_ok 30 "the drawing area just right of and below (500, 200)" in_place
+    until_ok 120 "the opening scene's background" \
+        shows opening-keys 60 "$img/Scene1_UI_BGR.png" "$img/UI_GetDressed_Button.png"
+    focus_game
+    xdotool key --delay 150 Return
+    until_ok 90 "the dressing scene after Enter" \
+        shows dressing-keys 60 "$img/Scene2_UI_BGR.png" "${over_dressing[@]}"
+    xdotool key --delay 150 Right Down Right Down Right Down Return
+    until_ok 90 "the good ending by keys" shows good-ending-keys 95 "$img/Good_End.png"
+    step "the good ending by keys alone: ${share}%"
+    xdotool key m
+    muted_kept() {
+        local file
+        for file in "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/"Fit Check"/settings.ini; do
+            seen=$(tr -d '\r' <"$file" 2>/dev/null | tr '\n' ' ')
+            grep -q '^muted = true' <(tr -d '\r' <"$file") && return 0
+        done
+        return 1
+    }
+    until_ok 15 "the settings under %APPDATA% to say muted = true" muted_kept
+    step "M: kept under %APPDATA%: $seen"
+    xdotool key ctrl+q
+    ends_with_status_0 "Ctrl+Q" 20
+    step "Ctrl+Q: status 0"
+}
+say "playing to the good ending by keys alone, no window manager"
+play_keys
 
 openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
 helpers+=($!)
