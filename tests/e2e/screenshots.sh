@@ -226,9 +226,18 @@ step "window $window; following the swing"
 # unlike the one before.
 upright=("$img/Scene1_UI_Hand_Cropped.png" "$img/Scene1_UI_Thumb.png" "$img/UI_GetDressed_Button.png")
 shots=()
-deadline=$((SECONDS + 3))
+# From the first shot with anything drawn (a busy machine may take seconds to get there),
+# for 3 s.
+deadline=$((SECONDS + 60))
+drawn=
 while ((SECONDS < deadline)); do
     shoot swing 2>/dev/null || { sleep 0.05; continue; } # not mapped yet
+    if [[ -z $drawn ]]; then
+        read -r r g b _ < <("$xtool" pixel "$last_shot" 100 100)
+        ((r + g + b > 0)) || continue
+        drawn=1
+        deadline=$((SECONDS + 3))
+    fi
     shots+=("$last_shot")
 done
 swing=()
@@ -245,10 +254,14 @@ for shot in "${shots[@]}"; do
     previous=$shot
 done
 step "${#swing[@]} different shots of the swing"
-((${#swing[@]} >= 3)) || fail "too few shots of the swing to pick a middle one"
-middle=${swing[${#swing[@]} / 2]}
-cp "$middle" "$out/opening-swing.png"
-step "wrote docs/screenshots/opening-swing.png (from $(basename "$middle"))"
+if ((${#swing[@]} >= 3)); then
+    middle=${swing[${#swing[@]} / 2]}
+    cp "$middle" "$out/opening-swing.png"
+    step "wrote docs/screenshots/opening-swing.png (from $(basename "$middle"))"
+else
+    # On a busy machine the screenshots come too slowly for the 0.83 s swing.
+    step "too few shots of the swing to pick a middle one: docs/screenshots/opening-swing.png kept as it was"
+fi
 
 wait_in_place
 settled_shot opening 60 "$img/Scene1_UI_BGR.png" "$img/UI_GetDressed_Button.png" "$img/Scene1_UI_Hand.png" \
