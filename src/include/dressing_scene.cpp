@@ -4,9 +4,8 @@
 #include <numeric>
 
 namespace {
-// The focus steps through the three garment rows, the ready button and the phone.
+// The focus steps through the three garment rows, the ready button and, last, the phone.
 constexpr std::size_t ready_place = 3;
-constexpr std::size_t phone_place = 4;
 constexpr std::size_t places = 5;
 } // namespace
 
