@@ -30,7 +30,7 @@ int main(int argc, char* argv[]) {
         const WindowPlace place = fitWindow(platform::workArea(), platform::frameExtents());
         sf::RenderWindow window(sf::VideoMode(place.size, 32), "SFML works!", sf::Style::Default,
                                 sf::State::Windowed);
-        if (!startup::drawingWorks(window, library_log)) {
+        if (!startup::drawingWorks(window)) {
             return 1;
         }
         window.setPosition(place.position);

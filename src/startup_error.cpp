@@ -21,7 +21,9 @@ constexpr std::size_t kept_bytes = 4096;
 
 } // namespace
 
-// Passes every character on to standard error's buffer and keeps the last ones.
+// Passes every character on to standard error's buffer and keeps the last ones. It takes
+// everything even when standard error does not (a Windows program started by a
+// double-click has none): a refusal would make sf::err() stop writing, here too.
 class LibraryLog::Tee : public std::streambuf {
 public:
     explicit Tee(std::streambuf* out) : out(out) {}
@@ -45,11 +47,17 @@ protected:
         }
         const char one = traits_type::to_char_type(c);
         keep(std::string_view(&one, 1));
-        return held ? c : out->sputc(one);
+        if (!held) {
+            out->sputc(one);
+        }
+        return c;
     }
     std::streamsize xsputn(const char* text, std::streamsize count) override {
         keep(std::string_view(text, static_cast<std::size_t>(count)));
-        return held ? count : out->sputn(text, count);
+        if (!held) {
+            out->sputn(text, count);
+        }
+        return count;
     }
     int sync() override { return held ? 0 : out->pubsync(); }
 
@@ -94,17 +102,17 @@ bool openGLAnswers(LibraryLog& log) {
     const bool answers = probe.getSettings().majorVersion > 0 && probe.setActive(true);
     log.letGo(!answers);
     if (!answers) {
-        platform::reportError(no_opengl, log.text());
+        platform::reportError(no_opengl);
     }
     return answers;
 }
 
-bool drawingWorks(sf::RenderWindow& window, const LibraryLog& log) {
+bool drawingWorks(sf::RenderWindow& window) {
     if (window.getSettings().majorVersion > 0 && window.setActive(true)) {
         return true;
     }
     window.close();
-    platform::reportError(no_opengl, log.text());
+    platform::reportError(no_opengl);
     return false;
 }
 

@@ -35,12 +35,12 @@ private:
 
 // Whether OpenGL answers at all, asked on a context of its own before any window is made
 // (without OpenGL, SFML's first drawing call would crash). Says why when it does not, in the
-// game's one line alone: the library's lines about it go only into an error window.
+// game's one line alone: the library's lines about pixel formats help no player.
 bool openGLAnswers(LibraryLog& log);
 
 // Whether the window got an OpenGL context that the game can draw with. When it did not,
 // closes the window and says why.
-bool drawingWorks(sf::RenderWindow& window, const LibraryLog& log);
+bool drawingWorks(sf::RenderWindow& window);
 
 // A picture or tune that could not be loaded, or another failure while starting: says what
 // failed, after the library's own lines. Returns the exit status, 1.
