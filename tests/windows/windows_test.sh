@@ -47,6 +47,10 @@ zips=("$build"/release/fitcheck-*-windows-x86_64.zip)
 [[ ${#zips[@]} == 1 && -f ${zips[0]} ]] || fail "no single Windows zip in $build/release"
 built=$((SECONDS - start))
 
+# The test's reader of message boxes (box_text.cpp), a Windows program of its own.
+"$repo/scripts/in-root" x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -static -municode \
+    -o "$scratch/box_text.exe" "$repo/tests/windows/box_text.cpp" || fail "box_text.cpp did not build"
+
 echo "=== the zip's contents and imports"
 "$repo/scripts/in-root" bash "$repo/tests/windows/check_zip.sh" "${zips[0]}" "$scratch/zip" ||
     fail "the zip's check failed"
@@ -68,5 +72,5 @@ made=$((SECONDS - t))
 echo "=== the Windows release under Wine"
 t=$SECONDS
 "$repo/scripts/in-root" bash "$repo/tests/windows/play_wine.sh" "${zips[0]}" "${tarballs[0]}" \
-    "$build/bin/xtool" "$scratch/wine" || fail "the Windows release did not pass under Wine (files in $scratch/wine)"
+    "$build/bin/xtool" "$scratch/wine" "$scratch/box_text.exe" || fail "the Windows release did not pass under Wine (files in $scratch/wine)"
 echo "windows_test: passed in $((SECONDS - start)) s (zip $built s, Wine root ready in $made s, under Wine $((SECONDS - t)) s)"
