@@ -22,6 +22,8 @@ E2E_OWN_X=1
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 : "${FITCHECK_DESKTOP_ENTRY:?path to the desktop entry}"
 release=${NO_OPENGL_RELEASE:-}
+# The cases start from folders of their own, with PATH in the scratch folder.
+E2E_SCRATCH=$(cd "$E2E_SCRATCH" && pwd -P)
 
 start_xvfb 1366x768 -extension GLX
 no_glx=$DISPLAY
