@@ -4,8 +4,9 @@
 # after the first time), checks its contents and imports there (check_zip.sh) and that the
 # dependency build stops cleanly when its sources are bad (deps_failures.sh), then plays
 # it under Wine in a plain Debian 13 (trixie) root that scripts/in-root makes once under
-# .buildroot/wine-trixie (play_wine.sh). Skips with one line when the sources for the build,
-# or the Debian package mirror for the Wine root, cannot be had.
+# .buildroot/wine-trixie (play_wine.sh), with box_text.exe (box_text.cpp, built here with
+# the same MinGW-w64) to read the game's message boxes. Skips with one line when the
+# sources for the build, or the Debian package mirror for the Wine root, cannot be had.
 #
 #   tests/windows/windows_test.sh [BUILD_DIR]     (make release first: its loader runs xtool)
 set -euo pipefail
