@@ -3,6 +3,7 @@
 #include "game.hpp"
 #include "platform/platform.hpp"
 #include "settings.hpp"
+#include "startup_error.hpp"
 #include "window_fit.hpp"
 
 #include <SFML/Graphics.hpp>
@@ -16,16 +17,24 @@ int main(int argc, char* argv[]) {
     if (const auto status = handleCommandLine({argv, static_cast<std::size_t>(argc)})) {
         return *status;
     }
+    // What the library says goes on to standard error; a start-up failure quotes it too.
+    startup::LibraryLog library_log;
     try {
         // Asset paths are relative to the executable, wherever the game is started from.
         const std::string path = cpplocate::getModulePath();
         std::filesystem::current_path(path);
 
+        if (!startup::openGLAnswers(library_log)) {
+            return 1;
+        }
         // At its usual size and place where the screen has room for it, else as large as
         // the screen allows, centred; the scene is fitted into whatever size it gets.
         const WindowPlace place = fitWindow(platform::workArea(), platform::frameExtents());
         sf::RenderWindow window(sf::VideoMode(place.size, 32), "SFML works!", sf::Style::Default,
                                 sf::State::Windowed);
+        if (!startup::drawingWorks(window)) {
+            return 1;
+        }
         window.setPosition(place.position);
         window.setVerticalSyncEnabled(true);
         platform::WindowLink link(window);
@@ -43,7 +52,6 @@ int main(int argc, char* argv[]) {
         return runFrameLoop(window, game, link, {settings_file, settings});
     } catch (const std::exception& error) {
         // A missing or broken picture or tune: SFML has said which file; add what failed.
-        std::cerr << error.what() << '\n';
-        return 1;
+        return startup::failed(error.what(), library_log);
     }
 }

@@ -3,6 +3,8 @@
 // Linux release. This starts it with the same arguments and standard handles, waits, and
 // ends with its status. Both are GUI programs, so no console window opens; started from a
 // console, this one lends the game that console, so --help and --version print there.
+#include "platform/error_report.hpp"
+
 #include <cpplocate/cpplocate.h>
 #include <exception>
 #include <filesystem>
@@ -83,23 +85,15 @@ std::wstring ownFolder() {
     }
 }
 
-// Says why the game did not start: on standard error when there is one, else in a message
-// box, as a double-clicked program has nowhere else to say it.
-int failed(const std::wstring& what, DWORD code) {
-    const std::wstring line = L"fitcheck: " + what + L" (error " + std::to_wstring(code) + L")\n";
-    if (const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-        error != nullptr && error != INVALID_HANDLE_VALUE) {
-        const int size = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
-                                             nullptr, 0, nullptr, nullptr);
-        std::string text(static_cast<std::size_t>(size), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), text.data(),
-                            size, nullptr, nullptr);
-        DWORD written = 0;
-        if (WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
-            return 1;
-        }
-    }
-    MessageBoxW(nullptr, line.c_str(), L"Fit Check", MB_OK | MB_ICONERROR);
+// Says why the game did not start: on standard error when someone reads it, else in a
+// message box, as a double-clicked program has nowhere else to say it.
+int failed(const std::wstring& line) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), text.data(), size,
+                        nullptr, nullptr);
+    platform::reportError(text);
     return 1;
 }
 
@@ -126,7 +120,8 @@ int main() {
     if (!CreateProcessW(game.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
                         nullptr, nullptr, &start, &started)) {
         const DWORD code = GetLastError();
-        return failed(L"cannot start " + game, code);
+        return failed(L"fitcheck: cannot start the game's program " + game + L" (error " +
+                      std::to_wstring(code) + L"): unpack the whole zip again, with its folders");
     }
     const Handle process(started.hProcess);
     const Handle thread(started.hThread);

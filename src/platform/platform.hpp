@@ -8,8 +8,9 @@
 // (platform_x11.cpp, platform_windows.cpp). The scenes never see any of it.
 namespace platform {
 
-// Whether the game can open a window at all. When it cannot, says why in one line on
-// standard error and returns false (the window library would abort instead).
+// Whether the game can open a window and draw in it at all: the display answers and offers
+// OpenGL. When not, says why (platform/error_report.hpp) and returns false; the window
+// library would abort or crash instead.
 bool displayAnswers();
 
 // The room for windows on the primary monitor, in desktop pixels: the desktop's work area

@@ -1,4 +1,5 @@
 // The desktop as an X11 server and its window manager describe it (EWMH, XRandR).
+#include "platform/error_report.hpp"
 #include "platform/platform.hpp"
 
 #include <X11/Xatom.h>
@@ -8,10 +9,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <poll.h>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -131,18 +132,48 @@ void sendStateChange(Display* display, Window window, bool add, Atom state) {
 
 } // namespace
 
+namespace {
+
+// The GLX extension's major opcode on the display, once it is known.
+int glx_opcode = 0;
+XErrorHandler previous_handler = nullptr;
+
+// A GLX request that the server refused (a context it cannot make, say with indirect
+// rendering turned off) would end the process through Xlib's default handler, with lines of
+// protocol. The game finds the failed context itself and says so in its own words.
+int ignoreGlxErrors(Display* display, XErrorEvent* error) {
+    if (glx_opcode != 0 && error->request_code == glx_opcode) {
+        return 0;
+    }
+    return previous_handler != nullptr ? previous_handler(display, error) : 0;
+}
+
+} // namespace
+
 bool displayAnswers() {
-    // The window library aborts the process when it cannot reach the X server, so ask
-    // first. The connection is closed again at once: the window opens its own.
+    // The window library aborts the process when it cannot reach the X server, and crashes
+    // when the server has no OpenGL (GLX), so ask first. The connection is closed again at
+    // once: the window opens its own.
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') {
-        std::cerr << "fitcheck: no X display: DISPLAY is not set\n";
+        reportError("fitcheck: no X display: DISPLAY is not set");
         return false;
     }
-    if (!connect()) {
-        std::cerr << "fitcheck: cannot open the X display \"" << name << "\"\n";
+    const Connection display = connect();
+    if (!display) {
+        reportError("fitcheck: cannot open the X display \"" + std::string(name) + "\"");
         return false;
     }
+    int opcode = 0, event_base = 0, error_base = 0;
+    if (!XQueryExtension(display.get(), "GLX", &opcode, &event_base, &error_base)) {
+        reportError("fitcheck: the X display \"" + std::string(name) +
+                    "\" offers no OpenGL (GLX), which the game needs to draw: start the game "
+                    "on the computer's own screen rather than over a remote desktop or ssh -X, "
+                    "or update the graphics driver");
+        return false;
+    }
+    glx_opcode = opcode;
+    previous_handler = XSetErrorHandler(&ignoreGlxErrors);
     return true;
 }
 

@@ -204,17 +204,20 @@ over_dressing=("$img/UI_Wardrobe_Glow.png" "$img/UI_Wardrobe_Lines.png"
 # For the tests that need a screen of another size or a window manager: they set E2E_OWN_X=1
 # before sourcing this file and start their own servers.
 
-# start_xvfb WxH: an Xvfb server of the test's own with one screen of that size; sets DISPLAY.
+# start_xvfb WxH [XVFB_ARG...]: an Xvfb server of the test's own with one screen of that size
+# (and the arguments given, such as "-extension GLX"); sets DISPLAY.
 start_xvfb() {
-    local file=$E2E_SCRATCH/xvfb-$1.display
+    local size=$1
+    shift
+    local file=$E2E_SCRATCH/xvfb-$size.display
     rm -f "$file"
-    Xvfb -displayfd 5 -screen 0 "$1x24" -nolisten tcp -noreset 5>"$file" >"$E2E_SCRATCH/xvfb-$1.log" 2>&1 &
+    Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp -noreset "$@" 5>"$file" >"$E2E_SCRATCH/xvfb-$size.log" 2>&1 &
     helper_pids+=($!)
     answers() { [[ -s $file ]] && DISPLAY=:$(head -n 1 "$file") xdotool getdisplaygeometry >/dev/null 2>&1; }
-    until_ok 20 "Xvfb at $1" answers
+    until_ok 20 "Xvfb at $size" answers
     DISPLAY=:$(head -n 1 "$file")
     export DISPLAY
-    step "Xvfb $1 on $DISPLAY"
+    step "Xvfb $size${*:+ $*} on $DISPLAY"
 }
 
 # The name of the running window manager, from its EWMH check window.

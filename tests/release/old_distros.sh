@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the release on systems older than the build's, from the host side (make test runs
 # it after CTest): a plain Debian 11 (bullseye) root, and a plain Debian 12 (bookworm)
-# root under the openbox window manager. Each root has only an X server, Mesa's GL
+# root under the openbox window manager, and there on an X display without OpenGL (GLX):
+# status 1 and one line. Each root has only an X server, Mesa's GL
 # libraries and the test tools; scripts/in-root makes it once under .buildroot/<suite>
 # and makes it anew only when its package list below changes.
 #
@@ -17,7 +18,7 @@ tarballs=("$build"/release/fitcheck-*-linux-x86_64.tar.gz)
 [[ -x $build/bin/xtool ]] || { echo "old_distros: no $build/bin/xtool (run make build)" >&2; exit 1; }
 
 base="xvfb xauth xdotool libgl1 libglx-mesa0 libgl1-mesa-dri"
-runs=("bullseye|$base|" "bookworm|$base x11-utils openbox|openbox")
+runs=("bullseye|$base|" "bookworm|$base x11-utils openbox|openbox" "bookworm|$base x11-utils openbox|no-opengl")
 
 start=$SECONDS
 for run in "${runs[@]}"; do
@@ -27,12 +28,13 @@ for run in "${runs[@]}"; do
     "$repo/scripts/in-root" --setup
     made=$((SECONDS - t))
     t=$SECONDS
-    echo "=== the release on Debian $suite${wm:+ under $wm}"
+    scratch=$build/release-tests/$suite${wm:+-$wm}
+    echo "=== the release on Debian $suite${wm:+ ($wm)}"
     if ! "$repo/scripts/in-root" bash "$repo/tests/release/play_release.sh" "${tarballs[0]}" \
-        "$build/bin/xtool" "$build/release-tests/$suite" ${wm:+"$wm"}; then
-        echo "old_distros: FAIL: the release did not play on Debian $suite (files in $build/release-tests/$suite)" >&2
+        "$build/bin/xtool" "$scratch" ${wm:+"$wm"}; then
+        echo "old_distros: FAIL: the release did not pass on Debian $suite${wm:+ ($wm)} (files in $scratch)" >&2
         exit 1
     fi
     echo "=== Debian $suite: passed in $((SECONDS - t)) s (root ready in $made s)"
 done
-echo "old_distros: the release played on Debian bullseye and bookworm in $((SECONDS - start)) s"
+echo "old_distros: the release played on Debian bullseye and bookworm, and said why it cannot on a display without OpenGL, in $((SECONDS - start)) s"

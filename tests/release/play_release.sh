@@ -3,15 +3,16 @@
 # SFML, no compiler): unpacks the release tarball into a folder whose path holds a
 # space, starts its own Xvfb (and a window manager when asked), and plays the game from
 # / through a symlink to the launcher with tests/e2e/playthrough.sh, to an ending and a
-# close with status 0.
+# close with status 0. With "no-opengl", starts the launcher on an X display without
+# OpenGL instead (tests/e2e/no_opengl.sh): status 1 and the one line, quickly.
 #
-#   play_release.sh TARBALL XTOOL SCRATCH [openbox]
+#   play_release.sh TARBALL XTOOL SCRATCH [openbox | no-opengl]
 # XTOOL is the build's X helper; it links SFML too, so it runs on the release's own
 # loader and libraries.
 set -euo pipefail
 
-[[ $# == 3 || ($# == 4 && $4 == openbox) ]] ||
-    { echo "usage: play_release.sh TARBALL XTOOL SCRATCH [openbox]" >&2; exit 2; }
+[[ $# == 3 || ($# == 4 && ($4 == openbox || $4 == no-opengl)) ]] ||
+    { echo "usage: play_release.sh TARBALL XTOOL SCRATCH [openbox | no-opengl]" >&2; exit 2; }
 tarball=$1 xtool=$2 scratch=$3 wm=${4:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd -P)
 say() { printf -- "--- [%3d s] %s\n" "$SECONDS" "$*"; }
@@ -35,6 +36,13 @@ ln -s "$top/fitcheck" /tmp/home/bin/fitcheck
 loader=("$top"/bin/*/fitcheck)
 printf '#!/bin/sh\nexec "%s" --library-path "%s" "%s" "$@"\n' "${loader[0]}" "$top/lib" "$xtool" >/tmp/xtool
 chmod 755 /tmp/xtool
+
+if [[ $wm == no-opengl ]]; then
+    say "starting $top through the symlink /tmp/home/bin/fitcheck on a display without OpenGL"
+    FITCHECK_BIN=/tmp/home/bin/fitcheck XTOOL=/tmp/xtool FITCHECK_ASSETS=$top/assets \
+        E2E_SCRATCH=$scratch/no-opengl NO_OPENGL_RELEASE=1 \
+        FITCHECK_DESKTOP_ENTRY=$(echo "$top"/share/*.desktop) exec bash "$here/../e2e/no_opengl.sh"
+fi
 
 pids=()
 cleanup() {

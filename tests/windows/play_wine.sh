@@ -11,15 +11,19 @@
 #     M kept in the settings under %APPDATA%, Ctrl+Q ending it with status 0;
 #   - under openbox, played to the bad ending and closed with Alt+F4, status 0;
 #   - a missing and a corrupt picture end it with a non-zero status, naming the file on
-#     standard error.
+#     standard error, and no message box opens;
+#   - started as a double-click starts it (no standard handles), a missing picture, the
+#     launcher without the game's program, and an X display without OpenGL each show a
+#     message box titled "Fit Check" with the game's icon that says why (BOX_TEXT reads
+#     what it shows); closing it ends the program with status 1, and nothing crashes.
 #
-#   play_wine.sh ZIP LINUX_TARBALL XTOOL SCRATCH
+#   play_wine.sh ZIP LINUX_TARBALL XTOOL SCRATCH BOX_TEXT
 # XTOOL is the build's X helper; it links SFML, so it runs on the Linux release's own loader
 # and libraries (LINUX_TARBALL), as this root has no SFML.
 set -euo pipefail
 
-[[ $# == 4 ]] || { echo "usage: play_wine.sh ZIP LINUX_TARBALL XTOOL SCRATCH" >&2; exit 2; }
-zip=$1 tarball=$2 xtool=$3 scratch=$4
+[[ $# == 5 ]] || { echo "usage: play_wine.sh ZIP LINUX_TARBALL XTOOL SCRATCH BOX_TEXT" >&2; exit 2; }
+zip=$1 tarball=$2 xtool=$3 scratch=$4 box_text=$5
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd -P)
 say() { printf -- "--- [%3d s] %s\n" "$SECONDS" "$*"; }
 die() {
@@ -29,6 +33,7 @@ die() {
 [[ -f $zip ]] || die "no Windows release zip at $zip"
 [[ -f $tarball ]] || die "no Linux release tarball at $tarball"
 [[ -x $xtool ]] || die "no X helper at $xtool"
+[[ -f $box_text ]] || die "no message box reader at $box_text"
 command -v wine >/dev/null || die "wine is not installed in this root"
 say "on $(. /etc/os-release && echo "$PRETTY_NAME"), $(wine --version 2>/dev/null)"
 
@@ -94,7 +99,8 @@ grep -q -- '--no-such-option' "$scratch/odd.err" || die "an unknown argument was
 say "an unknown argument: status 2, '$(grep -m 1 -- '--no-such-option' "$scratch/odd.err")'"
 
 # --- broken pictures --------------------------------------------------------------------
-# broken KIND: a copy of the folder with the opening's background missing or corrupt.
+# broken KIND: a copy of the folder with the opening's background missing or corrupt, started
+# with standard error to a file: the line goes there, and no message box holds the game up.
 broken() {
     local copy="$games/broken $1" picture=assets/img/Scene1_UI_BGR.png code=0
     rm -rf "$copy"
@@ -104,11 +110,24 @@ broken() {
     else
         head -c 3000 /dev/urandom >"$copy/$picture"
     fi
-    timeout 120 wine "$copy/fitcheck.exe" >"$scratch/broken-$1.out" 2>"$scratch/broken-$1.err" || code=$?
-    ((code != 0 && code != 124)) || die "with a $1 picture the game exited with status $code"
+    timeout 120 wine "$copy/fitcheck.exe" >"$scratch/broken-$1.out" 2>"$scratch/broken-$1.err" &
+    local pid=$!
+    while kill -0 "$pid" 2>/dev/null; do
+        if [[ -n $(xdotool search --name '^Fit Check$' 2>/dev/null) ]]; then
+            kill "$pid"
+            die "with a $1 picture and standard error to a file, a message box opened"
+        fi
+        sleep 0.2
+    done
+    wait "$pid" || code=$?
+    ((code == 1)) || die "with a $1 picture the game exited with status $code, not 1"
     grep -q 'Scene1_UI_BGR\.png' "$scratch/broken-$1.err" ||
         die "with a $1 picture, standard error does not name the file: $(head -c 400 "$scratch/broken-$1.err")"
-    say "a $1 picture: status $code, named on standard error"
+    local line
+    line=$(tr -d '\r' <"$scratch/broken-$1.err" | grep '^fitcheck: ' | tail -n 1)
+    [[ $line == "fitcheck: Failed to "*"unpack or install the game again)" ]] ||
+        die "with a $1 picture, the game's own line is not on standard error ($(tail -n 2 "$scratch/broken-$1.err"))"
+    say "a $1 picture: status $code, no box, named on standard error: $line"
     rm -rf "$copy"
 }
 broken missing
@@ -284,4 +303,86 @@ done
 export E2E_WM=openbox
 say "playing to the bad ending under openbox"
 play bad
+
+# --- start-up failures seen by a player ---------------------------------------------------
+# "wine start /wait /unix" starts a program as Explorer does on a double-click: through the
+# shell, with no standard handles of ours, and waits for it, ending with its status.
+# in_box COPY WANT...: starts COPY's fitcheck.exe that way; a box titled "Fit Check" with the
+# game's icon (both sizes) must open and show each of WANT; closed as a player closes it, the program
+# must end with status 1 and no crash.
+in_box() {
+    local copy=$1 name=$2
+    shift 2
+    local code=0 box text
+    wine start /wait /unix "$copy/fitcheck.exe" >"$scratch/box-$name.out" 2>"$scratch/box-$name.err" &
+    local pid=$!
+    boxed() {
+        box=$(xdotool search --name '^Fit Check$' 2>/dev/null | head -n 1)
+        [[ -n $box ]] || { kill -0 "$pid" 2>/dev/null || die "$name: the program ended without a box ($(tail -n 3 "$scratch/box-$name.err" | tr '\n' ' '))"; return 1; }
+    }
+    local deadline=$((SECONDS + 60))
+    until boxed; do
+        ((SECONDS < deadline)) || die "$name: no window titled \"Fit Check\" within 60 s"
+        sleep 0.2
+    done
+    text=$(wine "$box_text" 10 2>/dev/null | tr -d '\r') || die "$name: the box's text could not be read"
+    printf '%s\n' "$text" >"$scratch/box-$name.txt"
+    local want
+    for want in "$@"; do
+        grep -qF -- "$want" <<<"$text" || die "$name: the box does not say '$want'; it says: $text"
+    done
+    # The two sizes the game gives its windows (Wine shows them, as Windows does, in the
+    # title bar and the task bar).
+    xprop -id "$box" _NET_WM_ICON >"$scratch/box-$name.icon" 2>&1 || true
+    grep -q 'Icon (32 x 32)' "$scratch/box-$name.icon" && grep -q 'Icon (16 x 16)' "$scratch/box-$name.icon" ||
+        die "$name: the box does not carry the game's icon (its _NET_WM_ICON is in $scratch/box-$name.icon)"
+    "$XTOOL" close "$box"
+    deadline=$((SECONDS + 30))
+    while kill -0 "$pid" 2>/dev/null; do
+        ((SECONDS < deadline)) || die "$name: the program did not end within 30 s of the box's closing"
+        sleep 0.2
+    done
+    wait "$pid" || code=$?
+    ((code == 1)) || die "$name: after the box, status $code, not 1"
+    ! grep -qi 'page fault' "$scratch/box-$name.err" || die "$name: a page fault ($(grep -i -m 1 'page fault' "$scratch/box-$name.err"))"
+    say "$name: a box \"Fit Check\" with the game's icon said: $(tail -n 1 <<<"$text"); closed, status 1"
+}
+
+copy="$games/broken box"
+rm -rf "$copy"
+cp -r "$top" "$copy"
+rm "$copy/assets/img/Scene1_UI_BGR.png"
+in_box "$copy" "a missing picture" "Scene1_UI_BGR.png" "fitcheck: Failed to open image from file"
+
+# The launcher without the game's program: the same box from the launcher; with standard
+# error to a file, the line there and no box.
+rm -rf "$copy"
+cp -r "$top" "$copy"
+rm "$copy/bin/x86_64/fitcheck-game.exe"
+in_box "$copy" "the launcher without the game" "cannot start the game's program" "fitcheck-game.exe"
+status=0
+timeout 60 wine "$copy/fitcheck.exe" >/dev/null 2>"$scratch/launcher.err" || status=$?
+((status == 1)) || die "the launcher without the game, standard error to a file: status $status, not 1"
+grep -q "^fitcheck: cannot start the game's program .*fitcheck-game.exe" "$scratch/launcher.err" ||
+    die "the launcher without the game did not say so on standard error ($(head -c 300 "$scratch/launcher.err"))"
+[[ -z $(xdotool search --name '^Fit Check$' 2>/dev/null) ]] || die "the launcher opened a box with standard error to a file"
+say "the launcher without the game, standard error to a file: status 1, no box, $(head -n 1 "$scratch/launcher.err" | tr -d '\r')"
+rm -rf "$copy"
+
+# An X display without OpenGL (no GLX): Wine then has no OpenGL to give. Wine starts again on
+# that display, with the same prefix; Wine's own error lines are on, to see any crash.
+wineserver -k 2>/dev/null || true
+wineserver -w
+Xvfb :2 -screen 0 1920x1080x24 -noreset -nolisten tcp -extension GLX >"$scratch/xvfb-noglx.log" 2>&1 &
+helpers+=($!)
+export DISPLAY=:2
+deadline=$((SECONDS + 30))
+until xdotool getmouselocation >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || die "the Xvfb without GLX did not answer within 30 s"
+    sleep 0.2
+done
+! xdpyinfo | grep -qw GLX || die "the display $DISPLAY offers GLX after all"
+WINEDEBUG=err+all,fixme-all in_box "$top" "no OpenGL" "offers no working OpenGL" "update the graphics driver"
+[[ $(grep -c . "$scratch/box-no OpenGL.txt") == 1 ]] ||
+    die "no OpenGL: the box says more than the game's one line: $(cat "$scratch/box-no OpenGL.txt")"
 say "the Windows release passed under Wine"

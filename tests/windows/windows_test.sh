@@ -4,8 +4,9 @@
 # after the first time), checks its contents and imports there (check_zip.sh) and that the
 # dependency build stops cleanly when its sources are bad (deps_failures.sh), then plays
 # it under Wine in a plain Debian 13 (trixie) root that scripts/in-root makes once under
-# .buildroot/wine-trixie (play_wine.sh). Skips with one line when the sources for the build,
-# or the Debian package mirror for the Wine root, cannot be had.
+# .buildroot/wine-trixie (play_wine.sh), with box_text.exe (box_text.cpp, built here with
+# the same MinGW-w64) to read the game's message boxes. Skips with one line when the
+# sources for the build, or the Debian package mirror for the Wine root, cannot be had.
 #
 #   tests/windows/windows_test.sh [BUILD_DIR]     (make release first: its loader runs xtool)
 set -euo pipefail
@@ -47,6 +48,10 @@ zips=("$build"/release/fitcheck-*-windows-x86_64.zip)
 [[ ${#zips[@]} == 1 && -f ${zips[0]} ]] || fail "no single Windows zip in $build/release"
 built=$((SECONDS - start))
 
+# The test's reader of message boxes (box_text.cpp), a Windows program of its own.
+"$repo/scripts/in-root" x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -static -municode \
+    -o "$scratch/box_text.exe" "$repo/tests/windows/box_text.cpp" || fail "box_text.cpp did not build"
+
 echo "=== the zip's contents and imports"
 "$repo/scripts/in-root" bash "$repo/tests/windows/check_zip.sh" "${zips[0]}" "$scratch/zip" ||
     fail "the zip's check failed"
@@ -68,5 +73,5 @@ made=$((SECONDS - t))
 echo "=== the Windows release under Wine"
 t=$SECONDS
 "$repo/scripts/in-root" bash "$repo/tests/windows/play_wine.sh" "${zips[0]}" "${tarballs[0]}" \
-    "$build/bin/xtool" "$scratch/wine" || fail "the Windows release did not pass under Wine (files in $scratch/wine)"
+    "$build/bin/xtool" "$scratch/wine" "$scratch/box_text.exe" || fail "the Windows release did not pass under Wine (files in $scratch/wine)"
 echo "windows_test: passed in $((SECONDS - start)) s (zip $built s, Wine root ready in $made s, under Wine $((SECONDS - t)) s)"

@@ -1,0 +1,136 @@
+#include "startup_error.hpp"
+
+#include "platform/error_report.hpp"
+
+#include <SFML/System/Err.hpp>
+#include <SFML/Window/Context.hpp>
+#include <iostream>
+
+namespace startup {
+
+namespace {
+
+// One line in a player's words: what is wrong and what to do about it.
+constexpr std::string_view no_opengl =
+        "fitcheck: this display offers no working OpenGL, which the game needs to draw: update "
+        "the graphics driver, or start the game on the computer's own screen rather than over a "
+        "remote desktop";
+
+// Enough for the lines that name a file; the library may go on writing while the game runs.
+constexpr std::size_t kept_bytes = 4096;
+
+} // namespace
+
+// Passes every character on to standard error's buffer and keeps the last ones. It takes
+// everything even when standard error does not (a Windows program started by a
+// double-click has none): a refusal would make sf::err() stop writing, here too.
+class LibraryLog::Tee : public std::streambuf {
+public:
+    explicit Tee(std::streambuf* out) : out(out) {}
+    std::string kept;
+    bool held = false;
+    std::string held_back;
+
+    void letGo(bool drop) {
+        if (!drop) {
+            out->sputn(held_back.data(), static_cast<std::streamsize>(held_back.size()));
+            out->pubsync();
+        }
+        held = false;
+        held_back.clear();
+    }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) {
+            return traits_type::not_eof(c);
+        }
+        const char one = traits_type::to_char_type(c);
+        keep(std::string_view(&one, 1));
+        if (!held) {
+            out->sputc(one);
+        }
+        return c;
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        keep(std::string_view(text, static_cast<std::size_t>(count)));
+        if (!held) {
+            out->sputn(text, count);
+        }
+        return count;
+    }
+    int sync() override { return held ? 0 : out->pubsync(); }
+
+private:
+    std::streambuf* out;
+
+    void keep(std::string_view text) {
+        if (held) {
+            held_back += text;
+        }
+        kept += text;
+        if (kept.size() > 2 * kept_bytes) {
+            kept.erase(0, kept.size() - kept_bytes);
+        }
+    }
+};
+
+LibraryLog::LibraryLog() : tee(std::make_unique<Tee>(std::cerr.rdbuf())) {
+    previous = sf::err().rdbuf(tee.get());
+}
+
+LibraryLog::~LibraryLog() {
+    sf::err().rdbuf(previous);
+}
+
+std::string LibraryLog::text() const {
+    const std::string& kept = tee->kept;
+    return kept.size() > kept_bytes ? kept.substr(kept.size() - kept_bytes) : kept;
+}
+
+void LibraryLog::hold() {
+    tee->held = true;
+}
+
+void LibraryLog::letGo(bool drop) {
+    tee->letGo(drop);
+}
+
+bool openGLAnswers(LibraryLog& log) {
+    log.hold();
+    sf::Context probe;
+    const bool answers = probe.getSettings().majorVersion > 0 && probe.setActive(true);
+    log.letGo(!answers);
+    if (!answers) {
+        platform::reportError(no_opengl);
+    }
+    return answers;
+}
+
+bool drawingWorks(sf::RenderWindow& window) {
+    if (window.getSettings().majorVersion > 0 && window.setActive(true)) {
+        return true;
+    }
+    window.close();
+    platform::reportError(no_opengl);
+    return false;
+}
+
+int failed(std::string_view what, const LibraryLog& log) {
+    // The library's lines from its first failure on; earlier notes (vertical sync and the
+    // like) would only bury the file's name.
+    std::string said = log.text();
+    if (const std::size_t first = said.find("Failed"); first != std::string::npos) {
+        const std::size_t line_start = said.rfind('\n', first);
+        said.erase(0, line_start == std::string::npos ? 0 : line_start + 1);
+    }
+    std::string line = "fitcheck: " + std::string(what);
+    // The library names the file it could not load ("Provided path: ...").
+    if (said.find("Provided path") != std::string::npos) {
+        line += " (a file of the game is missing or damaged: unpack or install the game again)";
+    }
+    platform::reportError(line, said);
+    return 1;
+}
+
+} // namespace startup
