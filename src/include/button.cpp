@@ -6,10 +6,12 @@ const sf::Color pressed_tint(226, 255, 189, 255);
 } // namespace
 
 Button::Button(callback_type callback, sf::Texture tex, std::optional<sf::IntRect> rect)
+    : Button(std::move(callback), tex.copyToImage(), rect) {}
+
+Button::Button(callback_type callback, const sf::Image& canvas, std::optional<sf::IntRect> rect)
     : callback(std::move(callback)),
-      rect(rect.value_or(sf::IntRect({0, 0}, sf::Vector2i(tex.getSize())))), state(NORMAL) {
+      rect(rect.value_or(sf::IntRect({0, 0}, sf::Vector2i(canvas.getSize())))), state(NORMAL) {
     // Keep only the visible box of the picture, on the card and in main memory alike.
-    const sf::Image canvas = tex.copyToImage();
     Picture picture = cropPicture(canvas);
     box = picture.box;
     this->tex = std::move(picture.texture);
