@@ -19,6 +19,8 @@ int main(int argc, char* argv[]) {
         // Asset paths are relative to the executable, wherever the game is started from.
         const std::string path = cpplocate::getModulePath();
         std::filesystem::current_path(path);
+        // The opening's pictures decode while the window opens.
+        std::unique_ptr<AssetLoader> loading = Game::startLoading();
 
         // At its usual size and place where the screen has room for it, else as large as
         // the screen allows, centred; the scene is fitted into whatever size it gets.
@@ -29,7 +31,7 @@ int main(int argc, char* argv[]) {
         window.setVerticalSyncEnabled(true);
         platform::WindowLink link(window);
 
-        Game game(window);
+        Game game(window, std::move(loading));
         return runFrameLoop(window, game, link);
     } catch (const std::exception& error) {
         // A missing or broken picture or tune: SFML has said which file; add what failed.
