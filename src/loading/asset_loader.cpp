@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 
@@ -14,12 +15,36 @@ struct Decoded {
     sf::Image pixels;
     PictureLayout layout;
     std::string error;
+    bool plainly_broken = false; // found so without the library: to be loaded again to report
 };
+
+// Whether the file is there and reads as a whole PNG, from its first and last bytes. The
+// library's error lines go through one stream that two threads must not write at once, so
+// a file that is plainly broken (missing, empty, cut short, of another kind) is left to
+// the drawing thread to load again and report.
+bool looksWhole(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    if (size < 20) {
+        return false;
+    }
+    std::string head(8, '\0'), tail(8, '\0');
+    in.seekg(0);
+    in.read(head.data(), 8);
+    in.seekg(size - 8);
+    in.read(tail.data(), 8);
+    return in && head == "\x89PNG\r\n\x1a\n" && tail.starts_with("IEND");
+}
 
 // Reads and decodes one file; for a picture, also finds its visible box and keeps only
 // what its texture will hold. Nothing here touches OpenGL.
 Decoded decode(const AssetLoader::Item& item) {
     Decoded decoded;
+    if (!looksWhole(item.file)) {
+        decoded.error = "broken";
+        decoded.plainly_broken = true;
+        return decoded;
+    }
     try {
         sf::Image canvas(item.file);
         if (item.kind == AssetLoader::Kind::canvas) {
@@ -104,6 +129,7 @@ void AssetLoader::work(std::stop_token stop) {
         next->pixels = std::move(decoded.pixels);
         next->layout = std::move(decoded.layout);
         next->error = std::move(decoded.error);
+        next->plainly_broken = decoded.plainly_broken;
         next->state = next->error.empty() ? State::decoded : State::failed;
         trace((next->error.empty() ? "decoded " : "broken ") + next->item.file.string());
         changed.notify_all();
@@ -128,6 +154,10 @@ AssetLoader::Entry* AssetLoader::find(const std::filesystem::path& file, Kind ki
 }
 
 void AssetLoader::raise(const Entry& entry) {
+    if (entry.plainly_broken) {
+        // Loaded again here, so the library says what is wrong with it and throws.
+        (void)sf::Image(entry.item.file);
+    }
     throw std::runtime_error(entry.error + ": " + entry.item.file.string());
 }
 
@@ -141,6 +171,7 @@ void AssetLoader::awaitDecoded(std::unique_lock<std::mutex>& lock, Entry& entry)
         entry.pixels = std::move(decoded.pixels);
         entry.layout = std::move(decoded.layout);
         entry.error = std::move(decoded.error);
+        entry.plainly_broken = decoded.plainly_broken;
         entry.state = entry.error.empty() ? State::decoded : State::failed;
         trace("decoded on the spot " + entry.item.file.string());
     }

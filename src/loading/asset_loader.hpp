@@ -74,6 +74,7 @@ private:
         std::optional<Picture> picture;
         std::shared_ptr<Picture> promise; // promised pictures, until filled in
         std::string error;
+        bool plainly_broken = false;
     };
 
     void work(std::stop_token stop);
