@@ -201,13 +201,22 @@ void setPictureSource(PictureSource* new_source) {
     source = new_source;
 }
 
-sf::Image loadCanvas(const std::filesystem::path& file) {
+CroppedCanvas cropCanvas(const sf::Image& canvas) {
+    CroppedCanvas cropped{canvas.getSize(), visibleBounds(canvas), {}};
+    if (cropped.box.size.x > 0) {
+        cropped.pixels = sf::Image(sf::Vector2u(cropped.box.size));
+        (void)cropped.pixels.copy(canvas, {0, 0}, cropped.box);
+    }
+    return cropped;
+}
+
+CroppedCanvas loadCanvas(const std::filesystem::path& file) {
     if (source) {
-        if (std::optional<sf::Image> canvas = source->takeCanvas(file)) {
+        if (std::optional<CroppedCanvas> canvas = source->takeCanvas(file)) {
             return std::move(*canvas);
         }
     }
-    return sf::Image(file);
+    return cropCanvas(sf::Image(file));
 }
 
 Picture loadPicture(const std::filesystem::path& file, bool whole) {

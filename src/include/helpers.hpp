@@ -86,6 +86,15 @@ sf::Image keptPixels(const sf::Image& canvas, const PictureLayout& layout);
 Picture makePicture(const sf::Image& kept, PictureLayout layout);
 Picture cropPicture(const sf::Image& canvas, bool whole = false);
 
+// A button's picture: where its visible pixels stand on the canvas, and those pixels alone
+// in main memory (a button keeps them for its hit test and makes its texture from them).
+struct CroppedCanvas {
+    sf::Vector2u size; // the whole canvas
+    sf::IntRect box;   // the visible pixels' box (empty when nothing shows)
+    sf::Image pixels;  // the box's pixels
+};
+CroppedCanvas cropCanvas(const sf::Image& canvas);
+
 // Pictures decoded ahead of need on other threads. While one is installed, the loading
 // functions below take from it what it has, and decode on the spot what it has not.
 class PictureSource {
@@ -93,7 +102,7 @@ public:
     virtual ~PictureSource() = default;
     // The decoded file, once decoded if it is on its way; nothing if the source has no
     // such file. A file found broken raises the library's error.
-    virtual std::optional<sf::Image> takeCanvas(const std::filesystem::path& file) = 0;
+    virtual std::optional<CroppedCanvas> takeCanvas(const std::filesystem::path& file) = 0;
     virtual std::optional<Picture> takePicture(const std::filesystem::path& file, bool whole) = 0;
     // Fills in a picture it promised (see sharePicture), waiting for its pixels if need be.
     virtual void fillIn(const Picture& picture) = 0;
@@ -101,8 +110,8 @@ public:
 // Installs the source (nullptr: none); called on the drawing thread.
 void setPictureSource(PictureSource* source);
 
-// A whole canvas as it is in its file; a missing or broken file raises the library's error.
-sf::Image loadCanvas(const std::filesystem::path& file);
+// A button's picture file; a missing or broken file raises the library's error.
+CroppedCanvas loadCanvas(const std::filesystem::path& file);
 // Loads a picture file; a missing or broken file raises the library's loading error.
 Picture loadPicture(const std::filesystem::path& file, bool whole = false);
 // The same file's picture for everyone who shows it while any of them still does.

@@ -4,6 +4,9 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <stdexcept>
 
 namespace {
@@ -48,7 +51,10 @@ Decoded decode(const AssetLoader::Item& item) {
     try {
         sf::Image canvas(item.file);
         if (item.kind == AssetLoader::Kind::canvas) {
-            decoded.pixels = std::move(canvas);
+            CroppedCanvas cropped = cropCanvas(canvas);
+            decoded.layout.size = cropped.size;
+            decoded.layout.box = cropped.box;
+            decoded.pixels = std::move(cropped.pixels);
         } else {
             decoded.layout = layoutOf(canvas, item.kind == AssetLoader::Kind::whole_picture);
             decoded.pixels = keptPixels(canvas, decoded.layout);
@@ -77,6 +83,12 @@ void AssetLoader::trace(const std::string& line) {
 }
 
 AssetLoader::AssetLoader(std::vector<Item> items) : delay(testDelay()) {
+#if defined(__GLIBC__)
+    // A decoding's large buffers go back to the system when freed. Left to itself, glibc
+    // raises its threshold for that after the first such buffer, and with two threads
+    // decoding at once it would keep tens of megabytes the game never uses again.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
     for (Item& item : items) {
         Entry& entry = entries.emplace_back();
         entry.item = std::move(item);
@@ -183,7 +195,7 @@ void AssetLoader::awaitDecoded(std::unique_lock<std::mutex>& lock, Entry& entry)
 
 void AssetLoader::handOver(Entry& entry) {
     if (entry.item.kind == Kind::canvas) {
-        // A button crops its own canvas when it is made.
+        // A button makes its own texture when it is made.
         entry.state = State::handed_over;
         return;
     }
@@ -243,7 +255,7 @@ bool AssetLoader::busy() const {
     return false;
 }
 
-std::optional<sf::Image> AssetLoader::takeCanvas(const std::filesystem::path& file) {
+std::optional<CroppedCanvas> AssetLoader::takeCanvas(const std::filesystem::path& file) {
     std::unique_lock lock(mutex);
     Entry* entry = find(file, Kind::canvas);
     if (!entry || entry->state == State::taken) {
@@ -251,7 +263,7 @@ std::optional<sf::Image> AssetLoader::takeCanvas(const std::filesystem::path& fi
     }
     awaitDecoded(lock, *entry);
     entry->state = State::taken;
-    return std::move(entry->pixels);
+    return CroppedCanvas{entry->layout.size, entry->layout.box, std::move(entry->pixels)};
 }
 
 std::optional<Picture> AssetLoader::takePicture(const std::filesystem::path& file, bool whole) {

@@ -57,7 +57,7 @@ public:
     // Whether anything is still to be decoded or handed over.
     bool busy() const;
 
-    std::optional<sf::Image> takeCanvas(const std::filesystem::path& file) override;
+    std::optional<CroppedCanvas> takeCanvas(const std::filesystem::path& file) override;
     std::optional<Picture> takePicture(const std::filesystem::path& file, bool whole) override;
     void fillIn(const Picture& picture) override;
 
