@@ -83,12 +83,6 @@ void AssetLoader::trace(const std::string& line) {
 }
 
 AssetLoader::AssetLoader(std::vector<Item> items) : delay(testDelay()) {
-#if defined(__GLIBC__)
-    // A decoding's large buffers go back to the system when freed. Left to itself, glibc
-    // raises its threshold for that after the first such buffer, and with two threads
-    // decoding at once it would keep tens of megabytes the game never uses again.
-    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
-#endif
     for (Item& item : items) {
         Entry& entry = entries.emplace_back();
         entry.item = std::move(item);
@@ -149,6 +143,15 @@ void AssetLoader::work(std::stop_token stop) {
 }
 
 void AssetLoader::goOn() {
+#if defined(__GLIBC__)
+    // From now on a decoding's large buffers go back to the system when freed. Left to
+    // itself, glibc raises its threshold for that after the first such buffer, and with
+    // two threads decoding at once it would keep tens of megabytes the game never uses
+    // again. Not before the first frame: fresh pages cost time there. What the first
+    // frame's decodings left is handed back now.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    malloc_trim(0);
+#endif
     {
         const std::lock_guard lock(mutex);
         rest_released = true;
