@@ -56,9 +56,11 @@ int main(int argc, char** argv)
     bench::Recorder recorder(options);
 
     bench::enterOwnDirectory();
+    // As the entry point does: the opening's pictures decode while the window opens.
+    std::unique_ptr<AssetLoader> loading = Game::startLoading();
     sf::RenderWindow window;
     bench::openWindow(window);
-    Game game(window);
+    Game game(window, std::move(loading));
 
     // One pass of the entry point's frame loop.
     const auto pass = [&] {
@@ -82,6 +84,10 @@ int main(int argc, char** argv)
     recorder.run("swing", 0, pass, update, swing);
     recorder.run("opening", std::max(options.warmup, 60 - 1 - swing), pass, update);
     click(game, to_dressing);
+    // A wardrobe still loading is switched to once it is ready.
+    for (int i = 0; i < 600 && !game.scene(1); ++i) {
+        pass();
+    }
     if (game.current() != game.scene(1)) {
         std::fprintf(stderr, "game_bench: the get-dressed click at %d,%d did not reach the dressing scene\n",
                      to_dressing.x, to_dressing.y);

@@ -2,37 +2,111 @@
 
 #include <SFML/Audio/Listener.hpp>
 #include <algorithm>
+#include <chrono>
+#include <string>
 
-Game::Game(sf::RenderWindow& window) : window(window) {
-    // The callbacks only ever run from inside the frame loop, once a scene is current.
-    const auto toDressing = [this](int) {
-        currentScene->releaseFocus();
-        currentScene = scenes[1].get();
-        currentScene->gainFocus();
-    };
-    const auto toEnding = [this](int outcome) {
-        currentScene->releaseFocus();
-        currentScene = scenes[2].get();
-        currentScene->setEnding(outcome != 0);
-        currentScene->gainFocus();
-    };
-    const auto stay = [](int) {
-    };
+namespace {
+const std::string img = "../../assets/img/";
 
-    scenes.push_back(std::make_unique<OpeningScene>(&window, toDressing));
-    scenes.push_back(std::make_unique<DressingScene>(&window, toEnding));
-    scenes.push_back(std::make_unique<EndingScene>(&window, stay));
-    for (const auto& scene : scenes) {
-        scene->setCallbacks();
-        scene->overlay = &overlay_;
+// What the wardrobe shows, all of which must be decoded before it is built.
+std::vector<std::filesystem::path> dressingFiles() {
+    std::vector<std::filesystem::path> files;
+    for (const char* name :
+         {"Scene2_UI_BGR", "UI_Wardrobe_Glow", "UI_Wardrobe_Lines", "UI_Ready_Button"}) {
+        files.push_back(img + name + ".png");
     }
+    for (const std::string item : {"Shoes", "Pants", "Shirt"}) {
+        for (int i = 1; i <= (item == "Shirt" ? 4 : 3); ++i) {
+            files.push_back(img + "Scene2_UI_" + item + std::to_string(i) + ".png");
+        }
+        files.push_back(img + "UI_Wardrobe_" + item + "Next.png");
+        files.push_back(img + "UI_Wardrobe_" + item + "Prev.png");
+    }
+    return files;
+}
+
+// Texture handing-over per frame: a few pictures, well inside a frame of the swing.
+constexpr auto hand_over_budget = std::chrono::milliseconds(4);
+} // namespace
+
+std::unique_ptr<AssetLoader> Game::startLoading() {
+    using Kind = AssetLoader::Kind;
+    using When = AssetLoader::When;
+    std::vector<AssetLoader::Item> items = {
+            // The opening's first frame: the bedroom, the locked hand, its thumb, the button.
+            {img + "Scene1_UI_BGR.png", Kind::picture, When::first_frame},
+            {img + "Scene1_UI_Hand_Cropped_Locked.png", Kind::whole_picture, When::first_frame},
+            {img + "Scene1_UI_Thumb.png", Kind::whole_picture, When::first_frame},
+            {img + "UI_GetDressed_Button.png", Kind::canvas, When::first_frame},
+            // What the phone shows once it unlocks at the end of the swing.
+            {img + "Scene1_UI_Hand_Cropped.png", Kind::picture, When::promised},
+            {img + "UI_Post1.png", Kind::picture, When::promised},
+            {img + "UI_Post2.png", Kind::picture, When::promised},
+            {img + "UI_Post3.png", Kind::picture, When::promised},
+            {img + "Scene1_UI_Hand.png", Kind::picture, When::promised},
+            {img + "Scene1_UI_Hand_Locked.png", Kind::whole_picture, When::promised},
+    };
+    for (const std::filesystem::path& file : dressingFiles()) {
+        const std::string name = file.filename().string();
+        const bool button = name.starts_with("UI_Wardrobe_Shoes") ||
+                            name.starts_with("UI_Wardrobe_Pants") ||
+                            name.starts_with("UI_Wardrobe_Shirt") || name == "UI_Ready_Button.png";
+        items.push_back({file, button ? Kind::canvas : Kind::picture, When::later});
+    }
+    items.push_back({img + "Good_End.png", Kind::picture, When::later});
+    items.push_back({img + "Bad_End.png", Kind::picture, When::later});
+    return std::make_unique<AssetLoader>(std::move(items));
+}
+
+Game::Game(sf::RenderWindow& window, std::unique_ptr<AssetLoader> loader)
+    : window(window), loader(std::move(loader)) {
+    scenes.resize(3);
+    build(0);
+    if (!this->loader) {
+        build(1);
+    }
+    build(2);
     currentScene = scenes[0].get();
+    currentScene->gainFocus();
+}
+
+void Game::build(std::size_t index) {
+    // The callbacks only ever run from inside the frame loop, once a scene is current.
+    if (index == 0) {
+        scenes[0] = std::make_unique<OpeningScene>(&window, [this](int) { switchTo(1); });
+    } else if (index == 1) {
+        scenes[1] = std::make_unique<DressingScene>(&window, [this](int outcome) {
+            currentScene->releaseFocus();
+            currentScene = scenes[2].get();
+            currentScene->setEnding(outcome != 0);
+            currentScene->gainFocus();
+        });
+        AssetLoader::trace("built the wardrobe");
+    } else {
+        scenes[2] = std::make_unique<EndingScene>(&window, [](int) {});
+    }
+    scenes[index]->setCallbacks();
+    scenes[index]->overlay = &overlay_;
+}
+
+void Game::switchTo(std::size_t index) {
+    if (!scenes[index]) {
+        AssetLoader::trace("switch waits for the wardrobe");
+        pending = index;
+        return;
+    }
+    currentScene->releaseFocus();
+    currentScene = scenes[index].get();
     currentScene->gainFocus();
 }
 
 bool Game::handleEvent(const sf::Event& event) {
     if (event.is<sf::Event::Closed>()) {
         return false;
+    }
+    if (pending) {
+        held.push_back(event);
+        return true;
     }
     // Read afresh for every event: a click may have just moved the game on.
     sf::Event copy = event;
@@ -52,10 +126,47 @@ void Game::update() {
 
 void Game::draw() {
     currentScene->draw(window);
+    if (!drawn) {
+        drawn = true;
+        AssetLoader::trace("first frame");
+        if (loader) {
+            loader->goOn();
+        }
+    }
+    load();
+}
+
+void Game::load() {
+    if (!loader) {
+        return;
+    }
+    loader->handOver(pending ? std::chrono::hours(1) : hand_over_budget);
+    // Built while the opening rests (the buttons crop their pictures on this thread), or
+    // at once when the player has asked for it.
+    if (!scenes[1] && (pending || !currentScene->moving()) && loader->ready(dressingFiles())) {
+        build(1);
+        if (pending) {
+            switchTo(*std::exchange(pending, std::nullopt));
+            AssetLoader::trace("switched to the wardrobe");
+            for (const sf::Event& event : std::exchange(held, {})) {
+                if (!handleEvent(event)) {
+                    break;
+                }
+            }
+            for (const auto& [action, prompts] : std::exchange(held_actions, {})) {
+                handleAction(action, prompts);
+            }
+        }
+    }
+    if (!loaded && scenes[1] && !loader->busy()) {
+        loaded = true;
+        AssetLoader::trace("all loaded");
+    }
 }
 
 bool Game::moving() const {
-    return currentScene->moving() || overlay_.moving();
+    return currentScene->moving() || overlay_.moving() ||
+           (loader && (!scenes[1] || loader->busy()));
 }
 
 Scene* Game::current() const {
@@ -81,6 +192,11 @@ bool Game::handleAction(Action action, Prompts prompts) {
     default:
         break;
     }
+    if (pending) {
+        // For the scene that is still being built, after the events before them.
+        held_actions.emplace_back(action, prompts);
+        return true;
+    }
     const bool used = currentScene->handleAction(action);
     // Escape that only leaves fullscreen is no sign of playing by keys.
     if (used || action != Action::BACK) {
@@ -94,7 +210,9 @@ void Game::hidePrompts() {
 }
 
 void Game::scrollFeed(float pixels) {
-    currentScene->scrollFeed(pixels);
+    if (!pending) {
+        currentScene->scrollFeed(pixels);
+    }
 }
 
 void Game::setVolume(int level, bool muted) {

@@ -23,6 +23,8 @@ int main(int argc, char* argv[]) {
         // Asset paths are relative to the executable, wherever the game is started from.
         const std::string path = cpplocate::getModulePath();
         std::filesystem::current_path(path);
+        // The opening's pictures decode while the window opens.
+        std::unique_ptr<AssetLoader> loading = Game::startLoading();
 
         if (!startup::openGLAnswers(library_log)) {
             return 1;
@@ -47,7 +49,7 @@ int main(int argc, char* argv[]) {
         if (settings.fullscreen) {
             link.setFullscreen(true);
         }
-        Game game(window);
+        Game game(window, std::move(loading));
         game.setVolume(settings.volume, settings.muted);
         return runFrameLoop(window, game, link, {settings_file, settings});
     } catch (const std::exception& error) {

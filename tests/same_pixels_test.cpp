@@ -176,7 +176,8 @@ public:
         }
     }
 
-    Game game{test::window()};
+    // Loading as the entry point does: pictures decoded on worker threads.
+    Game game{test::window(), Game::startLoading()};
     Expected expected;
 
 private:
@@ -241,6 +242,10 @@ std::vector<std::string> dressingButtonsBut(const std::string& button) {
 void toDressing(SideBySide& run) {
     const sf::Vector2i get_dressed = pointOf("UI_GetDressed_Button.png", {});
     run.click(get_dressed);
+    // A wardrobe still loading is switched to once it is ready, the opening shown till then.
+    for (int i = 0; i < 600 && run.game.current() == run.game.scene(0); ++i) {
+        ASSERT_TRUE(run.frame("the opening while the wardrobe loads"));
+    }
     run.expected.scene = 1;
     ASSERT_EQ(run.game.current(), run.game.scene(1));
 }

@@ -10,16 +10,15 @@ constexpr int pressed_look_length = 9;
 } // namespace
 
 Button::Button(callback_type callback, sf::Texture tex, std::optional<sf::IntRect> rect)
+    : Button(std::move(callback), cropCanvas(tex.copyToImage()), rect) {}
+
+Button::Button(callback_type callback, CroppedCanvas picture, std::optional<sf::IntRect> rect)
     : callback(std::move(callback)),
-      rect(rect.value_or(sf::IntRect({0, 0}, sf::Vector2i(tex.getSize())))), state(NORMAL) {
-    // Keep only the visible box of the picture, on the card and in main memory alike.
-    const sf::Image canvas = tex.copyToImage();
-    Picture picture = cropPicture(canvas);
-    box = picture.box;
-    this->tex = std::move(picture.texture);
+      rect(rect.value_or(sf::IntRect({0, 0}, sf::Vector2i(picture.size)))), box(picture.box),
+      img(std::move(picture.pixels)), state(NORMAL) {
+    // Only the visible box of the picture, on the card and in main memory alike.
     if (box.size.x > 0) {
-        img = sf::Image(sf::Vector2u(box.size));
-        (void)img.copy(canvas, {0, 0}, box);
+        tex = sf::Texture(img);
     }
     // Without the soft shadow: the focus frame goes round what can be clicked.
     sf::Vector2i low = box.position + box.size, high = box.position;

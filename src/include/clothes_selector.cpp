@@ -47,10 +47,10 @@ void ClothesSelector::setCallbacks() {
     // would copy the next button, picture and hit-test image included.
     buttons.reserve(2);
     buttons.emplace_back(step_forward,
-                         sf::Texture("../../assets/img/UI_Wardrobe_" + item_name + "Next.png"),
+                         loadCanvas("../../assets/img/UI_Wardrobe_" + item_name + "Next.png"),
                          std::nullopt);
     buttons.emplace_back(step_back,
-                         sf::Texture("../../assets/img/UI_Wardrobe_" + item_name + "Prev.png"),
+                         loadCanvas("../../assets/img/UI_Wardrobe_" + item_name + "Prev.png"),
                          std::nullopt);
 }
 

@@ -49,7 +49,7 @@ void DressingScene::setCallbacks() {
                         clothes[0].option == 1 && clothes[1].option == 1 && clothes[2].option == 1;
                 this->callback(good ? 1 : 0);
             },
-            sf::Texture("../../assets/img/UI_Ready_Button.png"), std::nullopt);
+            loadCanvas("../../assets/img/UI_Ready_Button.png"), std::nullopt);
 }
 
 void DressingScene::update() {

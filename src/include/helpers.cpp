@@ -129,49 +129,118 @@ std::vector<sf::IntRect> visibleSquares(const sf::Image& canvas, const sf::IntRe
 }
 } // namespace
 
-Picture cropPicture(const sf::Image& canvas, bool whole) {
-    Picture picture;
-    picture.size = canvas.getSize();
-    picture.box = visibleBounds(canvas);
-    picture.whole = whole;
-    if (picture.box.size.x > 0) {
-        picture.texture = whole ? sf::Texture(canvas) : sf::Texture(canvas, false, picture.box);
-    }
+PictureLayout layoutOf(const sf::Image& canvas, bool whole) {
+    PictureLayout layout;
+    layout.size = canvas.getSize();
+    layout.box = visibleBounds(canvas);
+    layout.whole = whole;
     const std::uint8_t* pixels = canvas.getPixelsPtr();
-    const std::size_t count = std::size_t{picture.size.x} * picture.size.y;
-    picture.opaque = count > 0;
-    for (std::size_t i = 0; i < count && picture.opaque; ++i) {
-        picture.opaque = pixels[4 * i + 3] == 255;
+    const std::size_t count = std::size_t{layout.size.x} * layout.size.y;
+    layout.opaque = count > 0;
+    for (std::size_t i = 0; i < count && layout.opaque; ++i) {
+        layout.opaque = pixels[4 * i + 3] == 255;
     }
     if (whole) {
-        picture.squares = visibleSquares(canvas, sf::IntRect({0, 0}, sf::Vector2i(picture.size)));
-    } else if (!picture.opaque && picture.box.size.x * picture.box.size.y >= sparse_box_area) {
-        std::vector<sf::IntRect> squares = visibleSquares(canvas, picture.box);
+        layout.squares = visibleSquares(canvas, sf::IntRect({0, 0}, sf::Vector2i(layout.size)));
+    } else if (!layout.opaque && layout.box.size.x * layout.box.size.y >= sparse_box_area) {
+        std::vector<sf::IntRect> squares = visibleSquares(canvas, layout.box);
         double covered = 0;
         for (const sf::IntRect& square : squares) {
             covered += square.size.x * square.size.y;
         }
-        if (covered < sparse_share * picture.box.size.x * picture.box.size.y) {
-            picture.squares = std::move(squares);
+        if (covered < sparse_share * layout.box.size.x * layout.box.size.y) {
+            layout.squares = std::move(squares);
         }
+    }
+    return layout;
+}
+
+sf::Image keptPixels(const sf::Image& canvas, const PictureLayout& layout) {
+    if (layout.box.size.x <= 0) {
+        return {};
+    }
+    if (layout.whole || layout.box.size == sf::Vector2i(layout.size)) {
+        return canvas;
+    }
+    sf::Image kept(sf::Vector2u(layout.box.size));
+    (void)kept.copy(canvas, {0, 0}, layout.box);
+    return kept;
+}
+
+Picture makePicture(const sf::Image& kept, PictureLayout layout) {
+    Picture picture;
+    static_cast<PictureLayout&>(picture) = std::move(layout);
+    if (picture.box.size.x > 0) {
+        picture.texture = sf::Texture(kept);
     }
     return picture;
 }
 
+Picture cropPicture(const sf::Image& canvas, bool whole) {
+    PictureLayout layout = layoutOf(canvas, whole);
+    Picture picture;
+    if (layout.box.size.x > 0) {
+        picture.texture = whole ? sf::Texture(canvas) : sf::Texture(canvas, false, layout.box);
+    }
+    static_cast<PictureLayout&>(picture) = std::move(layout);
+    return picture;
+}
+
+namespace {
+PictureSource* source = nullptr;
+
+using SharedKey = std::pair<std::filesystem::path, bool>;
+// Only weak references: a picture goes when the last one to show it does.
+std::map<SharedKey, std::weak_ptr<const Picture>>& shownPictures() {
+    static std::map<SharedKey, std::weak_ptr<const Picture>> shown;
+    return shown;
+}
+} // namespace
+
+void setPictureSource(PictureSource* new_source) {
+    source = new_source;
+}
+
+CroppedCanvas cropCanvas(const sf::Image& canvas) {
+    CroppedCanvas cropped{canvas.getSize(), visibleBounds(canvas), {}};
+    if (cropped.box.size.x > 0) {
+        cropped.pixels = sf::Image(sf::Vector2u(cropped.box.size));
+        (void)cropped.pixels.copy(canvas, {0, 0}, cropped.box);
+    }
+    return cropped;
+}
+
+CroppedCanvas loadCanvas(const std::filesystem::path& file) {
+    if (source) {
+        if (std::optional<CroppedCanvas> canvas = source->takeCanvas(file)) {
+            return std::move(*canvas);
+        }
+    }
+    return cropCanvas(sf::Image(file));
+}
+
 Picture loadPicture(const std::filesystem::path& file, bool whole) {
+    if (source) {
+        if (std::optional<Picture> picture = source->takePicture(file, whole)) {
+            return std::move(*picture);
+        }
+    }
     return cropPicture(sf::Image(file), whole);
 }
 
 std::shared_ptr<const Picture> sharedPicture(const std::filesystem::path& file, bool whole) {
-    // Only weak references: a picture goes when the last one to show it does.
-    static std::map<std::pair<std::filesystem::path, bool>, std::weak_ptr<const Picture>> shown;
-    std::weak_ptr<const Picture>& entry = shown[{file, whole}];
+    std::weak_ptr<const Picture>& entry = shownPictures()[{file, whole}];
     std::shared_ptr<const Picture> picture = entry.lock();
     if (!picture) {
         picture = std::make_shared<const Picture>(loadPicture(file, whole));
         entry = picture;
     }
     return picture;
+}
+
+void sharePicture(const std::filesystem::path& file, bool whole,
+                  const std::shared_ptr<const Picture>& picture) {
+    shownPictures()[{file, whole}] = picture;
 }
 
 namespace {
@@ -234,6 +303,9 @@ void clearUnder(sf::RenderTarget& target, const Picture& background) {
 }
 
 void drawPicture(sf::RenderTarget& target, const Picture& picture, sf::RenderStates states) {
+    if (picture.pending && source) {
+        source->fillIn(picture);
+    }
     if (picture.box.size.x <= 0 || picture.box.size.y <= 0) {
         return;
     }

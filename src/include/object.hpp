@@ -37,6 +37,8 @@ public:
     enum State { NORMAL = 0, HOVER = 1, PRESSED = 2 };
 
     Button(callback_type callback, sf::Texture tex, std::optional<sf::IntRect> rect);
+    // The same from the picture's visible pixels in main memory, without reading a texture back.
+    Button(callback_type callback, CroppedCanvas picture, std::optional<sf::IntRect> rect);
     Button(const Button&) = default;
     Button(Button&&) = default;
     Button& operator=(const Button&) = default;

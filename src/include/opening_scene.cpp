@@ -32,7 +32,7 @@ OpeningScene::~OpeningScene() = default;
 
 void OpeningScene::setCallbacks() {
     buttons.emplace_back([this] { this->callback(0); },
-                         sf::Texture("../../assets/img/UI_GetDressed_Button.png"), std::nullopt);
+                         loadCanvas("../../assets/img/UI_GetDressed_Button.png"), std::nullopt);
 }
 
 void OpeningScene::update() {

@@ -5,13 +5,14 @@
 # Every file is tried four ways: missing, empty (0 bytes), truncated (its first half),
 # and of the wrong kind (a WAV where a PNG belongs, a PNG where a WAV belongs).
 #
-#  - A file loaded at start-up: the game ends before the frame loop with a non-zero
-#    status (not a signal), and SFML's "Failed to load texture from file" (a button's
-#    picture), "Failed to open image from file" (any other picture) or "Failed to open
-#    music from file" on standard error, naming that file.
-#  - An ending picture or track: the game is played (xdotool clicks on points taken from
-#    the button pictures) to the ending that loads it, the good one by stepping every
-#    selector to its second garment, and ends the same way when the ready button is hit.
+#  - A file loaded without playing: at start-up, or while the opening shows (every picture
+#    is decoded then, the endings' too; the wardrobe's music is opened once its pictures
+#    are ready). The game ends with a non-zero status (not a signal), and SFML's "Failed
+#    to open image from file" (a picture) or "Failed to open music from file" on standard
+#    error, naming that file.
+#  - An ending track: the game is played (xdotool clicks on points taken from the button
+#    pictures) to the ending that opens it, the good one by stepping every selector to its
+#    second garment, and ends the same way when the ready button is hit.
 #  - A truncated WAV is different: its header is whole, so SFML opens it and streams the
 #    half that is there. The game plays on; the case checks that the scene using it is
 #    shown and that a close request then ends the game with status 0.
@@ -69,10 +70,10 @@ startup_files=(
     img/UI_Wardrobe_ShoesNext.png img/UI_Wardrobe_ShoesPrev.png
     img/UI_Wardrobe_PantsNext.png img/UI_Wardrobe_PantsPrev.png
     img/UI_Wardrobe_ShirtNext.png img/UI_Wardrobe_ShirtPrev.png
-    img/UI_GetDressed_Button.png img/UI_Ready_Button.png
+    img/UI_GetDressed_Button.png img/UI_Ready_Button.png img/Good_End.png img/Bad_End.png
 )
-# The ending pair: file and the ending that loads it.
-ending_files=(img/Good_End.png:good music/good_ending.wav:good img/Bad_End.png:bad music/bad_ending.wav:bad)
+# The endings' music: file and the ending that opens it.
+ending_files=(music/good_ending.wav:good music/bad_ending.wav:bad)
 kinds=(missing empty truncated wrong)
 
 ((${#startup_files[@]} + ${#ending_files[@]} == 36)) || die "the table should name 36 files"
@@ -274,11 +275,8 @@ run_case() { # run_case LANE_DIR DISPLAY "FILE KIND WHEN"
     # A truncated WAV still opens (SFML reads its header and streams what is there).
     local expect=fail
     [[ $kind == truncated && $file == *.wav ]] && expect=plays
-    # Buttons take their picture as a texture; every other picture is read as an image
-    # and only its visible part made a texture.
+    # Every picture is read as an image, and only its visible part made a texture.
     local message="Failed to open image from file"
-    [[ $file == img/UI_*Button.png || $file == img/UI_Wardrobe_*Next.png || $file == img/UI_Wardrobe_*Prev.png ]] &&
-        message="Failed to load texture from file"
     [[ $file == *.wav ]] && message="Failed to open music from file"
 
     # Mesa keeps a shader cache under $HOME/.cache when the game makes its GL context;

@@ -2,7 +2,8 @@
 # Checks the Windows release from the host (make test runs it last): makes the zip
 # (scripts/make-windows in the build root; SFML comes from its cache under .buildroot/
 # after the first time), checks its contents and imports there (check_zip.sh) and that the
-# dependency build stops cleanly when its sources are bad (deps_failures.sh), then plays
+# dependency build stops cleanly when its sources are bad (deps_failures.sh) and that
+# make windows works as the first command in a fresh clone, then plays
 # it under Wine in a plain Debian 13 (trixie) root that scripts/in-root makes once under
 # .buildroot/wine-trixie (play_wine.sh), with box_text.exe (box_text.cpp, built here with
 # the same MinGW-w64) to read the game's message boxes. Skips with one line when the
@@ -51,6 +52,25 @@ built=$((SECONDS - start))
 # The test's reader of message boxes (box_text.cpp), a Windows program of its own.
 "$repo/scripts/in-root" x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -static -municode \
     -o "$scratch/box_text.exe" "$repo/tests/windows/box_text.cpp" || fail "box_text.cpp did not build"
+
+echo "=== make windows as the first command in a fresh clone of the commit"
+# The clone shares the build root (and SFML's Windows build cached in it), as a worktree does.
+clone=$scratch/clone
+rm -rf "$clone"
+git clone -q --no-checkout "$repo" "$clone"
+git -C "$clone" checkout -q --detach "$(git -C "$repo" rev-parse HEAD)"
+ln -s "$(cd "$repo/.buildroot" && pwd -P)" "$clone/.buildroot"
+[[ ! -e $clone/build ]] || fail "the fresh clone already has a build folder"
+# The source bundles beside this repo, where the clone will not look for them itself.
+if [[ -z ${FITCHECK_VENDOR:-} && -d $repo/../shared/vendor ]]; then
+    FITCHECK_VENDOR=$(cd "$repo/../shared/vendor" && pwd -P)
+    export FITCHECK_VENDOR
+fi
+run_logged "$scratch/clone.err" make -C "$clone" --no-print-directory windows ||
+    fail "make windows failed as the first command in a fresh clone"
+clone_zips=("$clone"/build/release/fitcheck-*-windows-x86_64.zip)
+[[ ${#clone_zips[@]} == 1 && -f ${clone_zips[0]} ]] || fail "make windows in a fresh clone made no zip"
+rm -rf "$clone"
 
 echo "=== the zip's contents and imports"
 "$repo/scripts/in-root" bash "$repo/tests/windows/check_zip.sh" "${zips[0]}" "$scratch/zip" ||
