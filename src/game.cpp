@@ -98,6 +98,8 @@ void Game::switchTo(std::size_t index) {
     currentScene->releaseFocus();
     currentScene = scenes[index].get();
     currentScene->gainFocus();
+    // Made between frames once the wardrobe is ready, a switch must still be shown.
+    undrawn = true;
 }
 
 bool Game::handleEvent(const sf::Event& event) {
@@ -126,6 +128,7 @@ void Game::update() {
 
 void Game::draw() {
     currentScene->draw(window);
+    undrawn = false;
     if (!drawn) {
         drawn = true;
         AssetLoader::trace("first frame");
@@ -165,7 +168,7 @@ void Game::load() {
 }
 
 bool Game::moving() const {
-    return currentScene->moving() || overlay_.moving() ||
+    return undrawn || currentScene->moving() || overlay_.moving() ||
            (loader && (!scenes[1] || loader->busy()));
 }
 

@@ -73,7 +73,8 @@ private:
     int volume_ = normal_volume;
     bool muted_ = false;
     bool drawn = false;
-    bool loaded = false; // every picture handed over, the wardrobe built
+    bool undrawn = false; // the current scene has not been drawn since the switch to it
+    bool loaded = false;  // every picture handed over, the wardrobe built
     // A switch asked for before its scene was built, and the events and key or pad actions
     // that came after it.
     std::optional<std::size_t> pending;

@@ -23,18 +23,18 @@ int main(int argc, char* argv[]) {
         // Asset paths are relative to the executable, wherever the game is started from.
         const std::string path = cpplocate::getModulePath();
         std::filesystem::current_path(path);
-        // The opening's pictures decode while the window opens.
-        std::unique_ptr<AssetLoader> loading = Game::startLoading();
-
         if (!startup::openGLAnswers(library_log)) {
             return 1;
         }
+        // The opening's pictures decode while the window opens. Not before OpenGL has
+        // answered: the loader's first picture already asks the library for a context.
+        std::unique_ptr<AssetLoader> loading = Game::startLoading();
         // At its usual size and place where the screen has room for it, else as large as
         // the screen allows, centred; the scene is fitted into whatever size it gets.
         const WindowPlace place = fitWindow(platform::workArea(), platform::frameExtents());
         sf::RenderWindow window(sf::VideoMode(place.size, 32), "SFML works!", sf::Style::Default,
                                 sf::State::Windowed);
-        if (!startup::drawingWorks(window)) {
+        if (!startup::drawingWorks(window, library_log)) {
             return 1;
         }
         window.setPosition(place.position);

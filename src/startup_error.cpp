@@ -100,20 +100,24 @@ bool openGLAnswers(LibraryLog& log) {
     log.hold();
     sf::Context probe;
     const bool answers = probe.getSettings().majorVersion > 0 && probe.setActive(true);
-    log.letGo(!answers);
     if (!answers) {
+        // Held to the end: what is let go on the way out (textures freed without a context)
+        // would only repeat the failure.
         platform::reportError(no_opengl);
     }
     return answers;
 }
 
-bool drawingWorks(sf::RenderWindow& window) {
-    if (window.getSettings().majorVersion > 0 && window.setActive(true)) {
-        return true;
+bool drawingWorks(sf::RenderWindow& window, LibraryLog& log) {
+    // A display may give the probe a context and still refuse the window one.
+    const bool works = window.getSettings().majorVersion > 0 && window.setActive(true);
+    if (works) {
+        log.letGo(false);
+    } else {
+        window.close();
+        platform::reportError(no_opengl);
     }
-    window.close();
-    platform::reportError(no_opengl);
-    return false;
+    return works;
 }
 
 int failed(std::string_view what, const LibraryLog& log) {

@@ -35,12 +35,14 @@ private:
 
 // Whether OpenGL answers at all, asked on a context of its own before any window is made
 // (without OpenGL, SFML's first drawing call would crash). Says why when it does not, in the
-// game's one line alone: the library's lines about pixel formats help no player.
+// game's one line alone: the library's lines about pixel formats help no player. When it
+// answers, the library's lines stay held until drawingWorks has seen the window's context.
 bool openGLAnswers(LibraryLog& log);
 
 // Whether the window got an OpenGL context that the game can draw with. When it did not,
-// closes the window and says why.
-bool drawingWorks(sf::RenderWindow& window);
+// closes the window and says why, again in the game's line alone (the library's lines stay
+// held to the end); when it did, what the library said on the way goes on to standard error.
+bool drawingWorks(sf::RenderWindow& window, LibraryLog& log);
 
 // A picture or tune that could not be loaded, or another failure while starting: says what
 // failed, after the library's own lines. Returns the exit status, 1.
