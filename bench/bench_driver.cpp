@@ -349,6 +349,15 @@ void timedRun(const std::vector<std::string>& args_in, const fs::path& work, con
     if (!into.startup_ms.empty()) {
         into.per_run["startup"].push_back(into.startup_ms.back());
     }
+    // The swing's frame most out of step in this run: its time over the mean of its two
+    // neighbours' (a picture handed over in one piece shows as one long frame).
+    const auto& swing = into.wall["swing"];
+    const std::size_t first = swing.size() - std::min(swing.size(), static_cast<std::size_t>(frames));
+    double step = 0;
+    for (std::size_t i = first + 1; i + 1 < swing.size(); ++i) {
+        step = std::max(step, swing[i] / ((swing[i - 1] + swing[i + 1]) / 2));
+    }
+    into.per_run["swing step"].push_back(step);
 }
 
 double quantile(std::vector<double> values, double q)
@@ -632,6 +641,14 @@ int main(int argc, char** argv)
         row("Frame time, " + s + " (ms, 95th percentile)", quantile(game_samples.wall[scene], 0.95),
             quantile(base_samples.wall[scene], 0.95), 2, "",
             paired(game_samples.per_run[s + " p95"], base_samples.per_run[s + " p95"]));
+    }
+    {
+        const auto& g = game_samples.per_run["swing step"];
+        const auto& b = base_samples.per_run["swing step"];
+        row("Swing, the frame most out of step: its time over its neighbours' mean (median of runs)", median(g),
+            median(b), 2, "game ≤ 2",
+            "largest: " + fixed(*std::max_element(g.begin(), g.end()), 2) + " and " +
+                fixed(*std::max_element(b.begin(), b.end()), 2));
     }
     for (const char* scene : scenes) {
         row(std::string("Process CPU time per update+draw, ") + scene + " (ms, median)",

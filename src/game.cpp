@@ -53,8 +53,10 @@ std::unique_ptr<AssetLoader> Game::startLoading() {
                             name.starts_with("UI_Wardrobe_Shirt") || name == "UI_Ready_Button.png";
         items.push_back({file, button ? Kind::canvas : Kind::picture, When::later});
     }
-    items.push_back({img + "Good_End.png", Kind::picture, When::later});
-    items.push_back({img + "Bad_End.png", Kind::picture, When::later});
+    // Only one ending is ever shown, and only at the end: both are checked now, so that a
+    // broken one is found at once, and the one chosen is loaded when it is.
+    items.push_back({img + "Good_End.png", Kind::picture, When::checked});
+    items.push_back({img + "Bad_End.png", Kind::picture, When::checked});
     return std::make_unique<AssetLoader>(std::move(items));
 }
 
@@ -129,6 +131,9 @@ void Game::update() {
 void Game::draw() {
     currentScene->draw(window);
     undrawn = false;
+    if (loader && !loaded) {
+        AssetLoader::trace("frame"); // when each frame of the loading time was drawn
+    }
     if (!drawn) {
         drawn = true;
         AssetLoader::trace("first frame");

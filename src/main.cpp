@@ -23,11 +23,12 @@ int main(int argc, char* argv[]) {
         // Asset paths are relative to the executable, wherever the game is started from.
         const std::string path = cpplocate::getModulePath();
         std::filesystem::current_path(path);
-        if (!startup::openGLAnswers(library_log)) {
+        std::optional<sf::Context> probe = startup::openGLAnswers(library_log);
+        if (!probe) {
             return 1;
         }
         // The opening's pictures decode while the window opens. Not before OpenGL has
-        // answered: the loader's first picture already asks the library for a context.
+        // answered: the loader's threads make contexts of their own at once.
         std::unique_ptr<AssetLoader> loading = Game::startLoading();
         // At its usual size and place where the screen has room for it, else as large as
         // the screen allows, centred; the scene is fitted into whatever size it gets.
@@ -37,6 +38,7 @@ int main(int argc, char* argv[]) {
         if (!startup::drawingWorks(window, library_log)) {
             return 1;
         }
+        probe.reset(); // the window's context keeps the library's shared one now
         window.setPosition(place.position);
         window.setVerticalSyncEnabled(true);
         platform::WindowLink link(window);

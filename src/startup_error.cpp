@@ -96,16 +96,16 @@ void LibraryLog::letGo(bool drop) {
     tee->letGo(drop);
 }
 
-bool openGLAnswers(LibraryLog& log) {
+std::optional<sf::Context> openGLAnswers(LibraryLog& log) {
     log.hold();
-    sf::Context probe;
-    const bool answers = probe.getSettings().majorVersion > 0 && probe.setActive(true);
-    if (!answers) {
+    std::optional<sf::Context> probe(std::in_place);
+    if (probe->getSettings().majorVersion == 0 || !probe->setActive(true)) {
         // Held to the end: what is let go on the way out (textures freed without a context)
         // would only repeat the failure.
         platform::reportError(no_opengl);
+        return std::nullopt;
     }
-    return answers;
+    return probe;
 }
 
 bool drawingWorks(sf::RenderWindow& window, LibraryLog& log) {

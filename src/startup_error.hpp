@@ -1,7 +1,9 @@
 #pragma once
 
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Window/Context.hpp>
 #include <memory>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -36,8 +38,10 @@ private:
 // Whether OpenGL answers at all, asked on a context of its own before any window is made
 // (without OpenGL, SFML's first drawing call would crash). Says why when it does not, in the
 // game's one line alone: the library's lines about pixel formats help no player. When it
-// answers, the library's lines stay held until drawingWorks has seen the window's context.
-bool openGLAnswers(LibraryLog& log);
+// answers, the library's lines stay held until drawingWorks has seen the window's context,
+// and the context asked is returned: kept until the window has its own, it keeps the
+// library's shared context alive for the threads that make theirs meanwhile.
+std::optional<sf::Context> openGLAnswers(LibraryLog& log);
 
 // Whether the window got an OpenGL context that the game can draw with. When it did not,
 // closes the window and says why, again in the game's line alone (the library's lines stay

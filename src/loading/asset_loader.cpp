@@ -1,12 +1,11 @@
 #include "loading/asset_loader.hpp"
 
+#include <SFML/Graphics/Texture.hpp>
+#include <SFML/Window/Context.hpp>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <stdexcept>
 
 namespace {
@@ -83,6 +82,12 @@ void AssetLoader::trace(const std::string& line) {
 }
 
 AssetLoader::AssetLoader(std::vector<Item> items) : delay(testDelay()) {
+    if (sf::Context::getActiveContextId() == 0) {
+        keeps_shared_context.emplace();
+    }
+    // The library finds its OpenGL entry points on its first texture, and not safely from
+    // two threads at once: here, before the workers start.
+    (void)sf::Texture(sf::Vector2u(1, 1));
     for (Item& item : items) {
         Entry& entry = entries.emplace_back();
         entry.item = std::move(item);
@@ -106,6 +111,10 @@ AssetLoader::~AssetLoader() {
 }
 
 void AssetLoader::work(std::stop_token stop) {
+    // Making a large texture costs tens of milliseconds under a software renderer (its
+    // memory is fresh), which on the drawing thread would fall on a frame of the swing.
+    // The context lives while there is work and goes when everything is done.
+    std::optional<sf::Context> context;
     std::unique_lock lock(mutex);
     while (!stop.stop_requested()) {
         Entry* next = nullptr;
@@ -119,39 +128,63 @@ void AssetLoader::work(std::stop_token stop) {
             }
             return false;
         };
+        if (context && rest_released && !found()) {
+            lock.unlock();
+            context.reset();
+            lock.lock();
+            continue;
+        }
         if (!changed.wait(lock, stop, found)) {
             return;
         }
         next->state = State::decoding;
-        lock.unlock();
-        Decoded decoded = decode(next->item);
-        lock.lock();
+        if (!context) {
+            lock.unlock();
+            context.emplace();
+            lock.lock();
+        }
+        // A context that could not be made leaves the textures to the drawing thread.
+        decodeAndStore(lock, *next,
+                       sf::Context::getActiveContext() == &*context ? &*context : nullptr);
         if (delay.count() > 0) {
             changed.wait_for(lock, stop, delay, [] { return false; });
         }
         if (stop.stop_requested()) {
             return;
         }
-        next->pixels = std::move(decoded.pixels);
-        next->layout = std::move(decoded.layout);
-        next->error = std::move(decoded.error);
-        next->plainly_broken = decoded.plainly_broken;
         next->state = next->error.empty() ? State::decoded : State::failed;
+        if (next->item.when == When::checked && next->error.empty()) {
+            next->pixels = sf::Image();
+            next->state = State::taken;
+        }
         trace((next->error.empty() ? "decoded " : "broken ") + next->item.file.string());
         changed.notify_all();
     }
 }
 
+void AssetLoader::decodeAndStore(std::unique_lock<std::mutex>& lock, Entry& entry,
+                                 sf::Context* context) {
+    lock.unlock();
+    Decoded decoded = decode(entry.item);
+    std::optional<Picture> picture;
+    if (context && decoded.error.empty() && entry.item.kind != Kind::canvas &&
+        entry.item.when != When::checked) {
+        picture = makePicture(decoded.pixels, std::move(decoded.layout));
+        decoded.pixels = sf::Image();
+        // Every command done before another context draws with the texture.
+        if (const auto finish = sf::Context::getFunction("glFinish")) {
+            finish();
+        }
+    }
+    lock.lock();
+    entry.pixels = std::move(decoded.pixels);
+    entry.layout = std::move(decoded.layout);
+    entry.picture = std::move(picture);
+    entry.error = std::move(decoded.error);
+    entry.plainly_broken = decoded.plainly_broken;
+}
+
 void AssetLoader::goOn() {
-#if defined(__GLIBC__)
-    // From now on a decoding's large buffers go back to the system when freed. Left to
-    // itself, glibc raises its threshold for that after the first such buffer, and with
-    // two threads decoding at once it would keep tens of megabytes the game never uses
-    // again. Not before the first frame: fresh pages cost time there. What the first
-    // frame's decodings left is handed back now.
-    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
-    malloc_trim(0);
-#endif
     {
         const std::lock_guard lock(mutex);
         rest_released = true;
@@ -180,13 +213,7 @@ void AssetLoader::awaitDecoded(std::unique_lock<std::mutex>& lock, Entry& entry)
     if (entry.state == State::waiting) {
         // Not started: decode it here rather than wait for a worker to get to it.
         entry.state = State::decoding;
-        lock.unlock();
-        Decoded decoded = decode(entry.item);
-        lock.lock();
-        entry.pixels = std::move(decoded.pixels);
-        entry.layout = std::move(decoded.layout);
-        entry.error = std::move(decoded.error);
-        entry.plainly_broken = decoded.plainly_broken;
+        decodeAndStore(lock, entry, nullptr);
         entry.state = entry.error.empty() ? State::decoded : State::failed;
         trace("decoded on the spot " + entry.item.file.string());
     }
@@ -202,14 +229,16 @@ void AssetLoader::handOver(Entry& entry) {
         entry.state = State::handed_over;
         return;
     }
-    Picture picture = makePicture(entry.pixels, std::move(entry.layout));
-    entry.pixels = sf::Image();
+    if (!entry.picture) {
+        entry.picture = makePicture(entry.pixels, std::move(entry.layout));
+        entry.pixels = sf::Image();
+    }
     if (entry.promise) {
-        *entry.promise = std::move(picture);
+        *entry.promise = std::move(*entry.picture);
+        entry.picture.reset();
         entry.promise.reset();
         entry.state = State::taken;
     } else {
-        entry.picture = std::move(picture);
         entry.state = State::handed_over;
     }
     trace("handed over " + entry.item.file.string());
@@ -276,7 +305,10 @@ std::optional<Picture> AssetLoader::takePicture(const std::filesystem::path& fil
         return std::nullopt;
     }
     awaitDecoded(lock, *entry);
-    if (!entry->picture) {
+    if (entry->state == State::taken) {
+        return std::nullopt; // only checked, and let go
+    }
+    if (entry->state != State::handed_over) {
         handOver(*entry);
     }
     entry->state = State::taken;

@@ -3,6 +3,7 @@
 #include "helpers.hpp"
 
 #include <SFML/Graphics/Image.hpp>
+#include <SFML/Window/Context.hpp>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -15,7 +16,8 @@
 #include <vector>
 
 // Decodes the game's pictures on two worker threads, in the order the game needs them, and
-// hands them to OpenGL on the drawing thread between frames, a few at a time. While it
+// makes their textures there too, each worker in an OpenGL context of its own that shares
+// textures with the window's; the drawing thread takes them between frames. While it
 // lives it is the picture source of helpers.hpp: a scene that loads a picture it has gets
 // the decoded one, and anything else is decoded on the spot as before.
 //
@@ -33,6 +35,8 @@ public:
         first_frame, // decoded at once: the first frame shows it
         promised,    // decoded after the first frame; shared at once as a picture to fill in
         later,       // decoded after the first frame
+        checked,     // decoded after the first frame to find a broken file early, then let go:
+                     // loaded again when shown (kept, it would cost its memory all game)
     };
     struct Item {
         std::filesystem::path file;
@@ -49,8 +53,9 @@ public:
 
     // The first frame is on screen: decode the rest.
     void goOn();
-    // Between frames: hands decoded pictures to OpenGL for at most `budget` (at least one).
-    // A file found broken raises the library's error, naming the file.
+    // Between frames: hands decoded pictures over for at most `budget` (at least one); those
+    // a worker could not make a texture of are handed to OpenGL here. A file found broken
+    // raises the library's error, naming the file.
     void handOver(std::chrono::steady_clock::duration budget);
     // Whether every one of these files is decoded and handed over (or found broken).
     bool ready(const std::vector<std::filesystem::path>& files) const;
@@ -78,13 +83,19 @@ private:
     };
 
     void work(std::stop_token stop);
+    // Decodes an entry (off the lock), and makes its texture when a context is at hand.
+    void decodeAndStore(std::unique_lock<std::mutex>& lock, Entry& entry, sf::Context* context);
     Entry* find(const std::filesystem::path& file, Kind kind);
     // Waits until the entry is decoded or broken; raises its error when broken.
     void awaitDecoded(std::unique_lock<std::mutex>& lock, Entry& entry);
-    // Makes its texture (on the drawing thread).
+    // Hands it over, making its texture first if no worker did (on the drawing thread).
     void handOver(Entry& entry);
     [[noreturn]] static void raise(const Entry& entry);
 
+    // The library makes its shared context when the first context comes, and not safely
+    // from two threads at once: one is kept here when this thread has none (a window's or
+    // another), so the workers' contexts all find it made.
+    std::optional<sf::Context> keeps_shared_context;
     std::deque<Entry> entries; // never grows or shrinks once made: workers keep pointers
     bool rest_released = false;
     std::chrono::milliseconds delay{0};

@@ -14,7 +14,10 @@
 #     swing, on a quiet machine): status 1, the library's message and the file on standard
 #     error, the window gone within 1 s.
 #  5. The swing keeps its pace, 50/60 s within 10 %, on one llvmpipe thread while the
-#     rest loads (pictures handed to OpenGL during it).
+#     rest loads (pictures handed over during it), and no frame of it comes late: none
+#     takes more than three times the mean of its two neighbours (the goal is twice; the
+#     bound leaves room for a busy machine, while a large texture made on the drawing
+#     thread costs a frame of the swing two to five times its neighbours here).
 #
 # Environment (set by CTest): FITCHECK_BIN, XTOOL, FITCHECK_ASSETS, E2E_SCRATCH.
 export E2E_OWN_X=1
@@ -175,13 +178,31 @@ wait "$watcher" || fail "the swing was not seen through: $(cat "$E2E_SCRATCH/wat
 first=$(awk '$1 == "stage" && $2 == 1 { print $3 }' "$E2E_SCRATCH/watch-pace.txt")
 unlocked=$(awk '$1 == "stage" && $2 == 2 { print $3 }' "$E2E_SCRATCH/watch-pace.txt")
 swing=$(awk -v a="$first" -v b="$unlocked" 'BEGIN { printf "%.3f", b - a }')
-# Pictures handed to OpenGL while the hand swung, by the game's own clock.
+# Pictures handed over while the hand swung, by the game's own clock.
 during=$(awk '/ms first frame$/ { t = $2 } t != "" && /handed over/ && $2 < t + 833 { n++ } END { print n + 0 }' "$log")
+# Each frame of the swing against its neighbours ("loading: MS ms frame" while loading):
+# "RATIO FRAMES MS BEFORE AFTER" for the frame most out of step.
+read -r worst frames late before after < <(awk '
+    /ms first frame$/ { t0 = $2; n = 0; t[n++] = $2; next }
+    t0 != "" && / ms frame$/ && $2 <= t0 + 833 { t[n++] = $2 }
+    END {
+        worst = 0
+        for (i = 2; i < n - 1; i++) {
+            d = t[i] - t[i - 1]; a = t[i - 1] - t[i - 2]; b = t[i + 1] - t[i]
+            r = d / ((a + b) / 2)
+            if (r > worst) { worst = r; at = i }
+        }
+        printf "%.2f %d %d %d %d\n", worst, n, t[at] - t[at - 1], t[at - 1] - t[at - 2], t[at + 1] - t[at]
+    }' "$log")
 find_window
 close_game
 ends_with_status_0
 step "swing $swing s (expected $expected s, $lowest-$highest), $during pictures handed over during it"
+step "the frame most out of step: $late ms between frames of $before and $after ms, $worst times their mean ($frames frames)"
 ((during > 0)) || fail "no picture was handed over during the swing: not a test of the pace under loading"
+((frames >= 8)) || fail "only $frames frames of the swing in the trace"
+awk -v w="$worst" 'BEGIN { exit !(w <= 3) }' ||
+    fail "a frame of the swing took $late ms between frames of $before and $after ms while loading"
 awk -v s="$swing" -v lo="$lowest" -v hi="$highest" 'BEGIN { exit !(s >= lo && s <= hi) }' ||
     fail "the swing took $swing s while loading, outside $lowest-$highest s"
 echo "loading passed"
