@@ -6,6 +6,9 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <stdexcept>
 
 namespace {
@@ -138,14 +141,16 @@ void AssetLoader::work(std::stop_token stop) {
             return;
         }
         next->state = State::decoding;
-        if (!context) {
+        // Not for the first frame's pictures: making a context takes the library's lock
+        // that the window's own needs, and the window is being made then.
+        if (!context && rest_released) {
             lock.unlock();
             context.emplace();
             lock.lock();
         }
         // A context that could not be made leaves the textures to the drawing thread.
-        decodeAndStore(lock, *next,
-                       sf::Context::getActiveContext() == &*context ? &*context : nullptr);
+        const bool uploads = context && sf::Context::getActiveContext() == &*context;
+        decodeAndStore(lock, *next, uploads ? &*context : nullptr);
         if (delay.count() > 0) {
             changed.wait_for(lock, stop, delay, [] { return false; });
         }
@@ -169,6 +174,9 @@ void AssetLoader::decodeAndStore(std::unique_lock<std::mutex>& lock, Entry& entr
     std::optional<Picture> picture;
     if (context && decoded.error.empty() && entry.item.kind != Kind::canvas &&
         entry.item.when != When::checked) {
+        // One at a time: making a large texture faults in megabytes of fresh memory, and
+        // two at once slow the drawing thread's frame down with them.
+        const std::lock_guard one_at_a_time(uploading);
         picture = makePicture(decoded.pixels, std::move(decoded.layout));
         decoded.pixels = sf::Image();
         // Every command done before another context draws with the texture.
@@ -185,6 +193,15 @@ void AssetLoader::decodeAndStore(std::unique_lock<std::mutex>& lock, Entry& entr
 }
 
 void AssetLoader::goOn() {
+#if defined(__GLIBC__)
+    // From now on a decoding's large buffers go back to the system when freed. Left to
+    // itself, glibc raises its threshold for that after the first such buffer, and with
+    // two threads decoding at once it would keep tens of megabytes the game never uses
+    // again. Not before the first frame: fresh pages cost time there. What the first
+    // frame's decodings left is handed back now.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    malloc_trim(0);
+#endif
     {
         const std::lock_guard lock(mutex);
         rest_released = true;

@@ -23,7 +23,8 @@
 //
 // For tests, read only when set:
 //   FITCHECK_TEST_DECODE_DELAY_MS=N  every decoding takes N ms longer (a slow disk or CPU);
-//   FITCHECK_TRACE_LOADING=1         one line on standard error per step ("loading: ...").
+//   FITCHECK_TRACE_LOADING=1         one line on standard error per step and per frame drawn
+//                                    while loading ("loading: MS ms ...").
 class AssetLoader : public PictureSource {
 public:
     enum class Kind {
@@ -100,6 +101,7 @@ private:
     bool rest_released = false;
     std::chrono::milliseconds delay{0};
     mutable std::mutex mutex;
+    std::mutex uploading; // held by a worker while it makes a texture
     std::condition_variable_any changed;
     std::vector<std::jthread> workers; // last: they stop and join before the rest goes
 };
