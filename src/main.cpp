@@ -28,7 +28,7 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         // The opening's pictures decode while the window opens. Not before OpenGL has
-        // answered: the loader's threads make contexts of their own at once.
+        // answered: the loader makes its first texture at once.
         std::unique_ptr<AssetLoader> loading = Game::startLoading();
         // At its usual size and place where the screen has room for it, else as large as
         // the screen allows, centred; the scene is fitted into whatever size it gets.

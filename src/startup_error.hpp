@@ -40,7 +40,7 @@ private:
 // game's one line alone: the library's lines about pixel formats help no player. When it
 // answers, the library's lines stay held until drawingWorks has seen the window's context,
 // and the context asked is returned: kept until the window has its own, it keeps the
-// library's shared context alive for the threads that make theirs meanwhile.
+// library's shared context, which the window then need not make anew.
 std::optional<sf::Context> openGLAnswers(LibraryLog& log);
 
 // Whether the window got an OpenGL context that the game can draw with. When it did not,

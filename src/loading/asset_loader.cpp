@@ -85,9 +85,6 @@ void AssetLoader::trace(const std::string& line) {
 }
 
 AssetLoader::AssetLoader(std::vector<Item> items) : delay(testDelay()) {
-    if (sf::Context::getActiveContextId() == 0) {
-        keeps_shared_context.emplace();
-    }
     // The library finds its OpenGL entry points on its first texture, and not safely from
     // two threads at once: here, before the workers start.
     (void)sf::Texture(sf::Vector2u(1, 1));
@@ -142,7 +139,9 @@ void AssetLoader::work(std::stop_token stop) {
         }
         next->state = State::decoding;
         // Not for the first frame's pictures: making a context takes the library's lock
-        // that the window's own needs, and the window is being made then.
+        // that the window's own needs, and the window is being made then. Once the first
+        // frame is drawn, the window's context keeps the library's shared one, which the
+        // library does not make safely from two threads at once.
         if (!context && rest_released) {
             lock.unlock();
             context.emplace();

@@ -93,10 +93,6 @@ private:
     void handOver(Entry& entry);
     [[noreturn]] static void raise(const Entry& entry);
 
-    // The library makes its shared context when the first context comes, and not safely
-    // from two threads at once: one is kept here when this thread has none (a window's or
-    // another), so the workers' contexts all find it made.
-    std::optional<sf::Context> keeps_shared_context;
     std::deque<Entry> entries; // never grows or shrinks once made: workers keep pointers
     bool rest_released = false;
     std::chrono::milliseconds delay{0};
