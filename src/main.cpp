@@ -27,8 +27,8 @@ int main(int argc, char* argv[]) {
         if (!probe) {
             return 1;
         }
-        // The opening's pictures decode while the window opens. Not before OpenGL has
-        // answered: the loader makes its first texture at once.
+        // The opening's pictures decode while the window opens, once OpenGL has answered:
+        // without it the player is told so and nothing else starts.
         std::unique_ptr<AssetLoader> loading = Game::startLoading();
         // At its usual size and place where the screen has room for it, else as large as
         // the screen allows, centred; the scene is fitted into whatever size it gets.

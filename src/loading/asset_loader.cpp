@@ -1,6 +1,5 @@
 #include "loading/asset_loader.hpp"
 
-#include <SFML/Graphics/Texture.hpp>
 #include <SFML/Window/Context.hpp>
 #include <cstdlib>
 #include <exception>
@@ -85,9 +84,6 @@ void AssetLoader::trace(const std::string& line) {
 }
 
 AssetLoader::AssetLoader(std::vector<Item> items) : delay(testDelay()) {
-    // The library finds its OpenGL entry points on its first texture, and not safely from
-    // two threads at once: here, before the workers start.
-    (void)sf::Texture(sf::Vector2u(1, 1));
     for (Item& item : items) {
         Entry& entry = entries.emplace_back();
         entry.item = std::move(item);
@@ -140,8 +136,9 @@ void AssetLoader::work(std::stop_token stop) {
         next->state = State::decoding;
         // Not for the first frame's pictures: making a context takes the library's lock
         // that the window's own needs, and the window is being made then. Once the first
-        // frame is drawn, the window's context keeps the library's shared one, which the
-        // library does not make safely from two threads at once.
+        // frame is drawn, the library has also made its shared context (kept by the
+        // window's) and found its OpenGL entry points, neither of which it does safely
+        // from two threads at once.
         if (!context && rest_released) {
             lock.unlock();
             context.emplace();
