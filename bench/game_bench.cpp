@@ -38,6 +38,7 @@ void click(Game& game, sf::Vector2i position)
 
 int main(int argc, char** argv)
 {
+    AssetLoader::keepFreedMemory(); // as the entry point does
     // Take out our own arguments; the rest are the common ones.
     sf::Vector2i to_dressing{-1, -1};
     sf::Vector2i to_ending{-1, -1};

@@ -6,6 +6,7 @@
 #include <SFML/System/Sleep.hpp>
 #include <algorithm>
 #include <iostream>
+#include <utility>
 
 int FixedStep::advance(Clock::time_point now, bool moving) {
     if (!moving) {
@@ -44,6 +45,7 @@ int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& lin
     InputMap input;
     sf::Vector2u fitted_size;
     bool dirty = true;
+    bool first_frame = true;
     // The window's own keys here; the rest go to the game. False when the player quits.
     const auto act = [&](const InputMap::Mapped& mapped) {
         switch (mapped.action) {
@@ -123,6 +125,12 @@ int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& lin
         if (updates > 0 || dirty) {
             game.draw();
             dirty = false;
+            // The game's time starts once its first frame is on screen: that frame carries
+            // the renderer's one-off costs (a software renderer makes its shaders on first
+            // use), and the opening's first moments would otherwise pass before it shows.
+            if (std::exchange(first_frame, false)) {
+                clock.stop();
+            }
         } else if (game.moving() || pad_scroll != 0.f) {
             sf::sleep(sf::microseconds(static_cast<std::int64_t>(
                     std::chrono::duration_cast<std::chrono::microseconds>(clock.untilNext(now))

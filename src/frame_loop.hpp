@@ -20,6 +20,8 @@ public:
     int advance(Clock::time_point now, bool moving);
     // How long from `now` until the next update is due.
     Clock::duration untilNext(Clock::time_point now) const;
+    // The clock stops as for a rest, to start afresh at the next call.
+    void stop() { resting = true; }
 
 private:
     bool resting = true;

@@ -38,13 +38,15 @@ std::unique_ptr<AssetLoader> Game::startLoading() {
             {img + "Scene1_UI_Hand_Cropped_Locked.png", Kind::whole_picture, When::first_frame},
             {img + "Scene1_UI_Thumb.png", Kind::whole_picture, When::first_frame},
             {img + "UI_GetDressed_Button.png", Kind::canvas, When::first_frame},
+            // The locked hand at full size, shown as the thumb comes up early in the swing: a
+            // whole canvas, whose texture made during the swing would make a frame of it late.
+            {img + "Scene1_UI_Hand_Locked.png", Kind::whole_picture, When::first_frame},
             // What the phone shows once it unlocks at the end of the swing.
             {img + "Scene1_UI_Hand_Cropped.png", Kind::picture, When::promised},
             {img + "UI_Post1.png", Kind::picture, When::promised},
             {img + "UI_Post2.png", Kind::picture, When::promised},
             {img + "UI_Post3.png", Kind::picture, When::promised},
             {img + "Scene1_UI_Hand.png", Kind::picture, When::promised},
-            {img + "Scene1_UI_Hand_Locked.png", Kind::whole_picture, When::promised},
     };
     for (const std::filesystem::path& file : dressingFiles()) {
         const std::string name = file.filename().string();
@@ -148,7 +150,10 @@ void Game::load() {
     if (!loader) {
         return;
     }
-    loader->handOver(pending ? std::chrono::hours(1) : hand_over_budget);
+    // While the scene moves, only what it is about to show: making a large texture takes a
+    // frame's time under a software renderer, unseen while nothing moves.
+    loader->handOver(pending ? std::chrono::hours(1) : hand_over_budget,
+                     !pending && currentScene->moving());
     // Built while the opening rests (the buttons crop their pictures on this thread), or
     // at once when the player has asked for it.
     if (!scenes[1] && (pending || !currentScene->moving()) && loader->ready(dressingFiles())) {
@@ -168,6 +173,7 @@ void Game::load() {
     }
     if (!loaded && scenes[1] && !loader->busy()) {
         loaded = true;
+        AssetLoader::handBackFreedMemory();
         AssetLoader::trace("all loaded");
     }
 }

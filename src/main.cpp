@@ -14,6 +14,7 @@
 #include <string>
 
 int main(int argc, char* argv[]) {
+    AssetLoader::keepFreedMemory();
     if (const auto status = handleCommandLine({argv, static_cast<std::size_t>(argc)})) {
         return *status;
     }

@@ -1,6 +1,5 @@
 #include "loading/asset_loader.hpp"
 
-#include <SFML/Window/Context.hpp>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -14,6 +13,8 @@ namespace {
 // Two workers: the machines the game is for have at least two cores, and the drawing
 // thread mostly waits on the X server and the driver while the window opens.
 constexpr int worker_count = 2;
+// Decoded pictures waiting for the drawing thread, at most: each holds up to a whole canvas.
+constexpr int max_queued = 2;
 
 struct Decoded {
     sf::Image pixels;
@@ -95,7 +96,7 @@ AssetLoader::AssetLoader(std::vector<Item> items) : delay(testDelay()) {
     }
     setPictureSource(this);
     for (int i = 0; i < worker_count; ++i) {
-        workers.emplace_back([this](std::stop_token stop) { work(stop); });
+        workers.emplace_back([this, i](std::stop_token stop) { work(stop, i); });
     }
 }
 
@@ -106,47 +107,40 @@ AssetLoader::~AssetLoader() {
     }
 }
 
-void AssetLoader::work(std::stop_token stop) {
-    // Making a large texture costs tens of milliseconds under a software renderer (its
-    // memory is fresh), which on the drawing thread would fall on a frame of the swing.
-    // The context lives while there is work and goes when everything is done.
-    std::optional<sf::Context> context;
+void AssetLoader::work(std::stop_token stop, int index) {
+    // Both workers decode the first frame's pictures; after that frame one goes on alone:
+    // the drawing thread has the other core, and a decoding holds two or three whole
+    // canvases at its height, so two at once would raise the game's peak memory.
+    const bool first_frame_only = index > 0;
     std::unique_lock lock(mutex);
     while (!stop.stop_requested()) {
         Entry* next = nullptr;
         const auto found = [&] {
+            // Not too far ahead of the drawing thread: decoded pictures wait in memory.
+            if (rest_released && handOverQueue() >= max_queued) {
+                return false;
+            }
             for (Entry& entry : entries) {
-                if (entry.state == State::waiting &&
-                    (entry.item.when == When::first_frame || rest_released)) {
+                if (entry.state == State::waiting && (entry.item.when == When::first_frame ||
+                                                      (rest_released && !first_frame_only))) {
                     next = &entry;
                     return true;
                 }
             }
             return false;
         };
-        if (context && rest_released && !found()) {
-            lock.unlock();
-            context.reset();
-            lock.lock();
-            continue;
-        }
-        if (!changed.wait(lock, stop, found)) {
+        if (!changed.wait(lock, stop,
+                          [&] { return found() || (first_frame_only && rest_released); }) ||
+            !next) {
             return;
         }
         next->state = State::decoding;
-        // Not for the first frame's pictures: making a context takes the library's lock
-        // that the window's own needs, and the window is being made then. Once the first
-        // frame is drawn, the library has also made its shared context (kept by the
-        // window's) and found its OpenGL entry points, neither of which it does safely
-        // from two threads at once.
-        if (!context && rest_released) {
+        decodeAndStore(lock, *next);
+        if (rest_released) {
             lock.unlock();
-            context.emplace();
+            handBackFreed();
             lock.lock();
         }
-        // A context that could not be made leaves the textures to the drawing thread.
-        const bool uploads = context && sf::Context::getActiveContext() == &*context;
-        decodeAndStore(lock, *next, uploads ? &*context : nullptr);
         if (delay.count() > 0) {
             changed.wait_for(lock, stop, delay, [] { return false; });
         }
@@ -163,46 +157,52 @@ void AssetLoader::work(std::stop_token stop) {
     }
 }
 
-void AssetLoader::decodeAndStore(std::unique_lock<std::mutex>& lock, Entry& entry,
-                                 sf::Context* context) {
+void AssetLoader::decodeAndStore(std::unique_lock<std::mutex>& lock, Entry& entry) {
     lock.unlock();
     Decoded decoded = decode(entry.item);
-    std::optional<Picture> picture;
-    if (context && decoded.error.empty() && entry.item.kind != Kind::canvas &&
-        entry.item.when != When::checked) {
-        // One at a time: making a large texture faults in megabytes of fresh memory, and
-        // two at once slow the drawing thread's frame down with them.
-        const std::lock_guard one_at_a_time(uploading);
-        picture = makePicture(decoded.pixels, std::move(decoded.layout));
-        decoded.pixels = sf::Image();
-        // Every command done before another context draws with the texture.
-        if (const auto finish = sf::Context::getFunction("glFinish")) {
-            finish();
-        }
-    }
     lock.lock();
     entry.pixels = std::move(decoded.pixels);
     entry.layout = std::move(decoded.layout);
-    entry.picture = std::move(picture);
     entry.error = std::move(decoded.error);
     entry.plainly_broken = decoded.plainly_broken;
 }
 
 void AssetLoader::goOn() {
-#if defined(__GLIBC__)
-    // From now on a decoding's large buffers go back to the system when freed. Left to
-    // itself, glibc raises its threshold for that after the first such buffer, and with
-    // two threads decoding at once it would keep tens of megabytes the game never uses
-    // again. Not before the first frame: fresh pages cost time there. What the first
-    // frame's decodings left is handed back now.
-    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
-    malloc_trim(0);
-#endif
     {
         const std::lock_guard lock(mutex);
         rest_released = true;
     }
     changed.notify_all();
+}
+
+void AssetLoader::keepFreedMemory() {
+#if defined(__GLIBC__)
+    // One heap for every thread, and a decoding's large buffers kept in it when freed, for
+    // the next decoding to reuse: fresh memory costs a page fault every 4 KiB, most of a
+    // decoding's time on a virtual machine. glibc's own heaps per thread would also keep
+    // tens of megabytes of freed buffers apart where nothing reuses them. Set before any
+    // thread starts.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+}
+
+void AssetLoader::handBackFreed() {
+#if defined(__GLIBC__)
+    // Kept, a decoding's freed buffers would raise the game's peak memory by tens of
+    // megabytes, the heap breaking up around the textures that stay.
+    malloc_trim(0);
+#endif
+}
+
+void AssetLoader::handBackFreedMemory() {
+#if defined(__GLIBC__)
+    // Everything is loaded: from now on large buffers go back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 2 * 1024 * 1024);
+    malloc_trim(0);
+#endif
 }
 
 AssetLoader::Entry* AssetLoader::find(const std::filesystem::path& file, Kind kind) {
@@ -226,7 +226,7 @@ void AssetLoader::awaitDecoded(std::unique_lock<std::mutex>& lock, Entry& entry)
     if (entry.state == State::waiting) {
         // Not started: decode it here rather than wait for a worker to get to it.
         entry.state = State::decoding;
-        decodeAndStore(lock, entry, nullptr);
+        decodeAndStore(lock, entry);
         entry.state = entry.error.empty() ? State::decoded : State::failed;
         trace("decoded on the spot " + entry.item.file.string());
     }
@@ -257,7 +257,7 @@ void AssetLoader::handOver(Entry& entry) {
     trace("handed over " + entry.item.file.string());
 }
 
-void AssetLoader::handOver(std::chrono::steady_clock::duration budget) {
+void AssetLoader::handOver(std::chrono::steady_clock::duration budget, bool promised_only) {
     const auto start = std::chrono::steady_clock::now();
     const std::lock_guard lock(mutex);
     for (const Entry& entry : entries) {
@@ -266,13 +266,22 @@ void AssetLoader::handOver(std::chrono::steady_clock::duration budget) {
         }
     }
     for (Entry& entry : entries) {
-        if (entry.state == State::decoded) {
+        if (entry.state == State::decoded && (entry.promise || !promised_only)) {
             handOver(entry);
+            changed.notify_all();
             if (std::chrono::steady_clock::now() - start >= budget) {
                 return;
             }
         }
     }
+}
+
+int AssetLoader::handOverQueue() const {
+    int queued = 0;
+    for (const Entry& entry : entries) {
+        queued += entry.state == State::decoded && entry.item.kind != Kind::canvas;
+    }
+    return queued;
 }
 
 bool AssetLoader::ready(const std::vector<std::filesystem::path>& files) const {

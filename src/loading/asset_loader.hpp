@@ -3,7 +3,6 @@
 #include "helpers.hpp"
 
 #include <SFML/Graphics/Image.hpp>
-#include <SFML/Window/Context.hpp>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -15,9 +14,8 @@
 #include <thread>
 #include <vector>
 
-// Decodes the game's pictures on two worker threads, in the order the game needs them, and
-// makes their textures there too, each worker in an OpenGL context of its own that shares
-// textures with the window's; the drawing thread takes them between frames. While it
+// Decodes the game's pictures on worker threads, in the order the game needs them; the
+// drawing thread hands them to OpenGL between frames, a few at a time. While it
 // lives it is the picture source of helpers.hpp: a scene that loads a picture it has gets
 // the decoded one, and anything else is decoded on the spot as before.
 //
@@ -54,10 +52,14 @@ public:
 
     // The first frame is on screen: decode the rest.
     void goOn();
-    // Between frames: hands decoded pictures over for at most `budget` (at least one); those
-    // a worker could not make a texture of are handed to OpenGL here. A file found broken
-    // raises the library's error, naming the file.
-    void handOver(std::chrono::steady_clock::duration budget);
+    // How the C library keeps memory while loading (first thing in the program, before any
+    // thread), and after it (once everything is loaded).
+    static void keepFreedMemory();
+    static void handBackFreedMemory();
+    // Between frames: hands decoded pictures to OpenGL for at most `budget` (at least one),
+    // or only the promised ones. A file found broken raises the library's error, naming
+    // the file.
+    void handOver(std::chrono::steady_clock::duration budget, bool promised_only = false);
     // Whether every one of these files is decoded and handed over (or found broken).
     bool ready(const std::vector<std::filesystem::path>& files) const;
     // Whether anything is still to be decoded or handed over.
@@ -83,21 +85,24 @@ private:
         bool plainly_broken = false;
     };
 
-    void work(std::stop_token stop);
-    // Decodes an entry (off the lock), and makes its texture when a context is at hand.
-    void decodeAndStore(std::unique_lock<std::mutex>& lock, Entry& entry, sf::Context* context);
+    void work(std::stop_token stop, int index);
+    // A worker's decoding done: its freed buffers go back to the system.
+    static void handBackFreed();
+    // Decodes an entry, off the lock.
+    void decodeAndStore(std::unique_lock<std::mutex>& lock, Entry& entry);
     Entry* find(const std::filesystem::path& file, Kind kind);
     // Waits until the entry is decoded or broken; raises its error when broken.
     void awaitDecoded(std::unique_lock<std::mutex>& lock, Entry& entry);
-    // Hands it over, making its texture first if no worker did (on the drawing thread).
+    // Hands it over, making its texture.
     void handOver(Entry& entry);
+    // Decoded pictures not yet handed over.
+    int handOverQueue() const;
     [[noreturn]] static void raise(const Entry& entry);
 
     std::deque<Entry> entries; // never grows or shrinks once made: workers keep pointers
     bool rest_released = false;
     std::chrono::milliseconds delay{0};
     mutable std::mutex mutex;
-    std::mutex uploading; // held by a worker while it makes a texture
     std::condition_variable_any changed;
     std::vector<std::jthread> workers; // last: they stop and join before the rest goes
 };

@@ -5,7 +5,8 @@
 # decoding down, as a slow disk or processor would.
 #
 #  1. The first frame is drawn before any picture of the wardrobe or the endings is decoded;
-#     before it only the four pictures it shows are.
+#     before it only the four pictures it shows are, and the locked hand at full size that
+#     the swing soon shows (a whole canvas: its texture would make a frame of the swing late).
 #  2. A click on get-dressed at the first frame reaches the wardrobe.
 #  3. The same with decoding slowed down: the click is kept, the opening stays drawn (no
 #     blank or black screenshot) until the wardrobe shows; a close request while the
@@ -26,7 +27,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 start_xvfb 2560x1440
 export FITCHECK_TRACE_LOADING=1
 
-first_frame_files=(Scene1_UI_BGR.png Scene1_UI_Hand_Cropped_Locked.png Scene1_UI_Thumb.png UI_GetDressed_Button.png)
+first_frame_files=(Scene1_UI_BGR.png Scene1_UI_Hand_Cropped_Locked.png Scene1_UI_Thumb.png UI_GetDressed_Button.png
+    Scene1_UI_Hand_Locked.png)
 later_files=(Scene2_UI_BGR.png UI_Wardrobe_Glow.png UI_Wardrobe_Lines.png UI_Ready_Button.png
     Scene2_UI_Shoes1.png Scene2_UI_Pants1.png Scene2_UI_Shirt1.png Scene2_UI_Shirt4.png
     UI_Wardrobe_ShoesNext.png UI_Wardrobe_ShirtPrev.png Good_End.png Bad_End.png)
@@ -63,12 +65,12 @@ for f in "${first_frame_files[@]}"; do
 done
 before=$(head -n "$first" "$log" | grep -c 'decoded ')
 ((before == ${#first_frame_files[@]})) ||
-    fail "$before pictures were decoded before the first frame, not only the ${#first_frame_files[@]} it shows"
+    fail "$before pictures were decoded before the first frame, not only the ${#first_frame_files[@]} of the opening's start"
 for f in "${later_files[@]}"; do
     n=$(line_of "decoded .*/$f$")
     ((n > first)) || fail "$f was not decoded after the first frame (line $n, first frame at $first)"
 done
-step "first frame at line $first of the trace, after the four pictures it shows only"
+step "first frame at line $first of the trace, after the ${#first_frame_files[@]} pictures of the opening's start only"
 
 # The wardrobe on screen: its background where nothing else is drawn.
 dressing_shown() { shows wardrobe 60 "$img/Scene2_UI_BGR.png" "${over_dressing[@]}"; }
