@@ -155,7 +155,7 @@ PictureLayout layoutOf(const sf::Image& canvas, bool whole) {
     return layout;
 }
 
-sf::Image keptPixels(const sf::Image& canvas, const PictureLayout& layout) {
+sf::Image keptPixels(sf::Image canvas, const PictureLayout& layout) {
     if (layout.box.size.x <= 0) {
         return {};
     }

@@ -81,7 +81,7 @@ sf::IntRect visibleBounds(const sf::Image& image, std::optional<sf::IntRect> are
 
 PictureLayout layoutOf(const sf::Image& canvas, bool whole = false);
 // The pixels the picture's texture takes: the box alone, or the whole canvas.
-sf::Image keptPixels(const sf::Image& canvas, const PictureLayout& layout);
+sf::Image keptPixels(sf::Image canvas, const PictureLayout& layout);
 // The picture of pixels that keptPixels gave, handed to OpenGL (on the drawing thread).
 Picture makePicture(const sf::Image& kept, PictureLayout layout);
 Picture cropPicture(const sf::Image& canvas, bool whole = false);

@@ -59,7 +59,8 @@ Decoded decode(const AssetLoader::Item& item) {
             decoded.pixels = std::move(cropped.pixels);
         } else {
             decoded.layout = layoutOf(canvas, item.kind == AssetLoader::Kind::whole_picture);
-            decoded.pixels = keptPixels(canvas, decoded.layout);
+            decoded.pixels =
+                    keptPixels(std::move(canvas), decoded.layout); // no copy when kept whole
         }
     } catch (const std::exception& error) {
         // The library has already said on standard error which file and why.
@@ -168,6 +169,7 @@ void AssetLoader::decodeAndStore(std::unique_lock<std::mutex>& lock, Entry& entr
 }
 
 void AssetLoader::goOn() {
+    handBackFreed(); // what the first frame's decodings left
     {
         const std::lock_guard lock(mutex);
         rest_released = true;
