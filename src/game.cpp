@@ -179,8 +179,9 @@ void Game::load() {
 }
 
 bool Game::moving() const {
-    return undrawn || currentScene->moving() || overlay_.moving() ||
-           (loader && (!scenes[1] || loader->busy()));
+    // Until a frame has seen everything loaded: a worker may finish the last picture
+    // between frames, and the frame after it still has to close the loading.
+    return undrawn || currentScene->moving() || overlay_.moving() || (loader && !loaded);
 }
 
 Scene* Game::current() const {
