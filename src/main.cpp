@@ -15,6 +15,7 @@
 
 int main(int argc, char* argv[]) {
     AssetLoader::keepFreedMemory();
+    AssetLoader::trace("started"); // the trace's times count from here
     if (const auto status = handleCommandLine({argv, static_cast<std::size_t>(argc)})) {
         return *status;
     }
@@ -24,13 +25,17 @@ int main(int argc, char* argv[]) {
         // Asset paths are relative to the executable, wherever the game is started from.
         const std::string path = cpplocate::getModulePath();
         std::filesystem::current_path(path);
-        std::optional<sf::Context> probe = startup::openGLAnswers(library_log);
+        // The opening's pictures decode while OpenGL starts and the window opens, which
+        // takes as long as decoding them. Without OpenGL the player is told so, and the
+        // workers stop with the first frame's few pictures at most. The library's lines are
+        // held until the window draws: the loader's first texture already starts OpenGL.
+        library_log.hold();
+        std::unique_ptr<AssetLoader> loading = Game::startLoading();
+        std::optional<sf::Context> probe = startup::openGLAnswers();
         if (!probe) {
             return 1;
         }
-        // The opening's pictures decode while the window opens, once OpenGL has answered:
-        // without it the player is told so and nothing else starts.
-        std::unique_ptr<AssetLoader> loading = Game::startLoading();
+        AssetLoader::trace("OpenGL answered");
         // At its usual size and place where the screen has room for it, else as large as
         // the screen allows, centred; the scene is fitted into whatever size it gets.
         const WindowPlace place = fitWindow(platform::workArea(), platform::frameExtents());
@@ -39,6 +44,7 @@ int main(int argc, char* argv[]) {
         if (!startup::drawingWorks(window, library_log)) {
             return 1;
         }
+        AssetLoader::trace("window open");
         probe.reset(); // the window's context keeps the library's shared one now
         window.setPosition(place.position);
         window.setVerticalSyncEnabled(true);
@@ -54,6 +60,7 @@ int main(int argc, char* argv[]) {
         }
         Game game(window, std::move(loading));
         game.setVolume(settings.volume, settings.muted);
+        AssetLoader::trace("game made");
         return runFrameLoop(window, game, link, {settings_file, settings});
     } catch (const std::exception& error) {
         // A missing or broken picture or tune: SFML has said which file; add what failed.

@@ -96,8 +96,7 @@ void LibraryLog::letGo(bool drop) {
     tee->letGo(drop);
 }
 
-std::optional<sf::Context> openGLAnswers(LibraryLog& log) {
-    log.hold();
+std::optional<sf::Context> openGLAnswers() {
     std::optional<sf::Context> probe(std::in_place);
     if (probe->getSettings().majorVersion == 0 || !probe->setActive(true)) {
         // Held to the end: what is let go on the way out (textures freed without a context)

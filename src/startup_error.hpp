@@ -36,12 +36,12 @@ private:
 };
 
 // Whether OpenGL answers at all, asked on a context of its own before any window is made
-// (without OpenGL, SFML's first drawing call would crash). Says why when it does not, in the
-// game's one line alone: the library's lines about pixel formats help no player. When it
-// answers, the library's lines stay held until drawingWorks has seen the window's context,
-// and the context asked is returned: kept until the window has its own, it keeps the
-// library's shared context, which the window then need not make anew.
-std::optional<sf::Context> openGLAnswers(LibraryLog& log);
+// (without OpenGL, SFML's first drawing call would crash). Call with the library's lines
+// held (LibraryLog::hold), until drawingWorks has seen the window's context. Says why when
+// it does not answer, in the game's one line alone: the library's lines about pixel formats
+// help no player. When it answers, the context asked is returned: kept until the window has
+// its own, it keeps the library's shared context, which the window then need not make anew.
+std::optional<sf::Context> openGLAnswers();
 
 // Whether the window got an OpenGL context that the game can draw with. When it did not,
 // closes the window and says why, again in the game's line alone (the library's lines stay

@@ -87,18 +87,22 @@ void AssetLoader::trace(const std::string& line) {
 
 AssetLoader::AssetLoader(std::vector<Item> items) : delay(testDelay()) {
     for (Item& item : items) {
-        Entry& entry = entries.emplace_back();
-        entry.item = std::move(item);
-        if (entry.item.when == When::promised) {
-            entry.promise = std::make_shared<Picture>();
-            entry.promise->pending = true;
-            sharePicture(entry.item.file, entry.item.kind == Kind::whole_picture, entry.promise);
-        }
+        entries.emplace_back().item = std::move(item);
     }
-    setPictureSource(this);
+    // Decoding starts first: the first texture made starts OpenGL, which takes as long.
     for (int i = 0; i < worker_count; ++i) {
         workers.emplace_back([this, i](std::stop_token stop) { work(stop, i); });
     }
+    for (Entry& entry : entries) {
+        if (entry.item.when == When::promised) {
+            auto promise = std::make_shared<Picture>();
+            promise->pending = true;
+            sharePicture(entry.item.file, entry.item.kind == Kind::whole_picture, promise);
+            const std::lock_guard lock(mutex);
+            entry.promise = std::move(promise);
+        }
+    }
+    setPictureSource(this);
 }
 
 AssetLoader::~AssetLoader() {
