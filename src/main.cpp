@@ -25,15 +25,21 @@ int main(int argc, char* argv[]) {
         // Asset paths are relative to the executable, wherever the game is started from.
         const std::string path = cpplocate::getModulePath();
         std::filesystem::current_path(path);
-        // The opening's pictures decode while OpenGL starts and the window opens, which
-        // takes as long as decoding them. Without OpenGL the player is told so, and the
+        // The opening's pictures decode while the window opens, and where OpenGL's start
+        // mostly waits, while it starts too. Without OpenGL the player is told so, and the
         // workers stop with the first frame's few pictures at most. The library's lines are
-        // held until the window draws: the loader's first texture already starts OpenGL.
+        // held until the window draws: the loader's first texture may start OpenGL.
         library_log.hold();
-        std::unique_ptr<AssetLoader> loading = Game::startLoading();
+        std::unique_ptr<AssetLoader> loading;
+        if (platform::openGLStartWaits()) {
+            loading = Game::startLoading();
+        }
         std::optional<sf::Context> probe = startup::openGLAnswers();
         if (!probe) {
             return 1;
+        }
+        if (!loading) {
+            loading = Game::startLoading();
         }
         AssetLoader::trace("OpenGL answered");
         // At its usual size and place where the screen has room for it, else as large as

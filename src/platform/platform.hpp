@@ -13,6 +13,12 @@ namespace platform {
 // library would abort or crash instead.
 bool displayAnswers();
 
+// Whether starting OpenGL mostly waits (on a driver loading, or a server answering) rather
+// than working on the game's processors: then the opening's pictures decode meanwhile.
+// Under Wine it does, and the first frame comes about 0.2 s sooner; with Mesa's software
+// renderer on Linux it does not, and decoding beside it only raised the peak memory.
+bool openGLStartWaits();
+
 // The room for windows on the primary monitor, in desktop pixels: the desktop's work area
 // (without panels and docks) cut to that monitor, else the whole screen.
 sf::IntRect workArea();

@@ -52,6 +52,11 @@ bool displayAnswers() {
     return true;
 }
 
+bool openGLStartWaits() {
+    // The driver's libraries load from disk (under Wine, its server answers each step).
+    return true;
+}
+
 sf::IntRect workArea() {
     beDpiAware();
     RECT area{};

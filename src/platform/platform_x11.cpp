@@ -177,6 +177,11 @@ bool displayAnswers() {
     return true;
 }
 
+bool openGLStartWaits() {
+    // Measured with Mesa's software renderer, which works on the game's processors.
+    return false;
+}
+
 sf::IntRect workArea() {
     const Connection display = connect();
     if (!display) {

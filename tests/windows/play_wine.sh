@@ -216,7 +216,9 @@ play() { # play good|bad
         until_ok 30 "the drawing area 1920x1080 just right of and below (500, 200)" in_place
         step "drawing area at ($win_x, $win_y)"
     fi
-    xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (' || fail "the window has no icon"
+    # Wine sets the icon from the game's resources a moment after the window shows.
+    has_icon() { xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon ('; }
+    until_ok 10 "the window's icon" has_icon
 
     until_ok 120 "the opening scene's background" \
         shows opening 60 "$img/Scene1_UI_BGR.png" "$img/UI_GetDressed_Button.png"
