@@ -11,6 +11,9 @@
 #include "bench_common.hpp"
 #include "game.hpp"
 
+#include <SFML/Window/Context.hpp>
+#include <optional>
+
 #include <cstdio>
 #include <vector>
 
@@ -38,7 +41,7 @@ void click(Game& game, sf::Vector2i position)
 
 int main(int argc, char** argv)
 {
-    AssetLoader::keepFreedMemory(); // as the entry point does
+    AssetLoader::shareOneHeap(); // as the entry point does
     // Take out our own arguments; the rest are the common ones.
     sf::Vector2i to_dressing{-1, -1};
     sf::Vector2i to_ending{-1, -1};
@@ -57,10 +60,13 @@ int main(int argc, char** argv)
     bench::Recorder recorder(options);
 
     bench::enterOwnDirectory();
-    // As the entry point does: the opening's pictures decode while the window opens.
+    // As the entry point does on Linux: OpenGL answers on a context of its own, then the
+    // opening's pictures decode while the window opens.
+    std::optional<sf::Context> probe(std::in_place);
     std::unique_ptr<AssetLoader> loading = Game::startLoading();
     sf::RenderWindow window;
     bench::openWindow(window);
+    probe.reset();
     Game game(window, std::move(loading));
 
     // One pass of the entry point's frame loop.

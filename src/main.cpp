@@ -14,7 +14,7 @@
 #include <string>
 
 int main(int argc, char* argv[]) {
-    AssetLoader::keepFreedMemory();
+    AssetLoader::shareOneHeap();
     AssetLoader::trace("started"); // the trace's times count from here
     if (const auto status = handleCommandLine({argv, static_cast<std::size_t>(argc)})) {
         return *status;

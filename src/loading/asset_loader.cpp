@@ -174,6 +174,7 @@ void AssetLoader::decodeAndStore(std::unique_lock<std::mutex>& lock, Entry& entr
 
 void AssetLoader::goOn() {
     handBackFreed(); // what the first frame's decodings left
+    reuseFreedBuffers();
     {
         const std::lock_guard lock(mutex);
         rest_released = true;
@@ -181,14 +182,20 @@ void AssetLoader::goOn() {
     changed.notify_all();
 }
 
-void AssetLoader::keepFreedMemory() {
+void AssetLoader::shareOneHeap() {
 #if defined(__GLIBC__)
-    // One heap for every thread, and a decoding's large buffers kept in it when freed, for
-    // the next decoding to reuse: fresh memory costs a page fault every 4 KiB, most of a
-    // decoding's time on a virtual machine. glibc's own heaps per thread would also keep
-    // tens of megabytes of freed buffers apart where nothing reuses them. Set before any
-    // thread starts.
+    // glibc's own heaps per thread would keep tens of megabytes of the workers' freed
+    // buffers apart, where nothing reuses them. Set before any thread starts.
     mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
+void AssetLoader::reuseFreedBuffers() {
+#if defined(__GLIBC__)
+    // From the first frame on, a decoding's large buffers stay in the heap when freed, for
+    // the next decoding to reuse: fresh memory costs a page fault every 4 KiB, most of a
+    // decoding's time on a virtual machine. Not before it: kept then, they stood beside the
+    // window's and OpenGL's start and raised the early peak by about 10 MiB.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 #endif
@@ -207,8 +214,8 @@ void AssetLoader::handBackFreedMemory() {
     // Everything is loaded: from now on large buffers go back to the system when freed.
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 2 * 1024 * 1024);
-    malloc_trim(0);
 #endif
+    handBackFreed();
 }
 
 AssetLoader::Entry* AssetLoader::find(const std::filesystem::path& file, Kind kind) {

@@ -52,9 +52,9 @@ public:
 
     // The first frame is on screen: decode the rest.
     void goOn();
-    // How the C library keeps memory while loading (first thing in the program, before any
-    // thread), and after it (once everything is loaded).
-    static void keepFreedMemory();
+    // How the C library keeps memory: one heap for every thread (first thing in the
+    // program, before any thread), and after loading (once everything is loaded).
+    static void shareOneHeap();
     static void handBackFreedMemory();
     // Between frames: hands decoded pictures to OpenGL for at most `budget` (at least one),
     // or only the promised ones. A file found broken raises the library's error, naming
@@ -86,6 +86,8 @@ private:
     };
 
     void work(std::stop_token stop, int index);
+    // While the rest loads, freed decoding buffers are kept for the next decoding.
+    static void reuseFreedBuffers();
     // A worker's decoding done: its freed buffers go back to the system.
     static void handBackFreed();
     // Decodes an entry, off the lock.
