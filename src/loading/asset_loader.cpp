@@ -278,14 +278,18 @@ void AssetLoader::handOver(std::chrono::steady_clock::duration budget, bool prom
             raise(entry);
         }
     }
+    bool handed = false;
     for (Entry& entry : entries) {
         if (entry.state == State::decoded && (entry.promise || !promised_only)) {
             handOver(entry);
-            changed.notify_all();
+            handed = true;
             if (std::chrono::steady_clock::now() - start >= budget) {
-                return;
+                break;
             }
         }
+    }
+    if (handed) {
+        changed.notify_all(); // a worker kept from running too far ahead may go on
     }
 }
 
