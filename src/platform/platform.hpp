@@ -15,8 +15,9 @@ bool displayAnswers();
 
 // Whether starting OpenGL mostly waits (on a driver loading, or a server answering) rather
 // than working on the game's processors: then the opening's pictures decode meanwhile.
-// Under Wine it does, and the first frame comes about 0.2 s sooner; with Mesa's software
-// renderer on Linux it does not, and decoding beside it only raised the peak memory.
+// Under Wine it does: the first frame came about 65 ms sooner, and the window stood empty
+// 0.3 s less. With Mesa's software renderer on Linux it does not, and decoding beside it
+// only raised the peak memory.
 bool openGLStartWaits();
 
 // The room for windows on the primary monitor, in desktop pixels: the desktop's work area
