@@ -41,7 +41,6 @@ void click(Game& game, sf::Vector2i position)
 
 int main(int argc, char** argv)
 {
-    AssetLoader::shareOneHeap(); // as the entry point does
     // Take out our own arguments; the rest are the common ones.
     sf::Vector2i to_dressing{-1, -1};
     sf::Vector2i to_ending{-1, -1};
@@ -106,6 +105,10 @@ int main(int argc, char** argv)
     click(game, {1580, 725});
     recorder.run("phone", std::max(options.warmup, 45), pass, update);
     click(game, to_ending);
+    // The ending chosen is loaded then, and switched to once it is in.
+    for (int i = 0; i < 600 && game.current() != game.scene(2); ++i) {
+        pass();
+    }
     if (game.current() != game.scene(2)) {
         std::fprintf(stderr, "game_bench: the ready click at %d,%d did not reach the ending\n", to_ending.x,
                      to_ending.y);

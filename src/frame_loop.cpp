@@ -37,8 +37,6 @@ constexpr sf::Time rest_wait = sf::milliseconds(20);
 
 } // namespace
 
-static_assert(Settings::max_volume == Game::max_volume && Settings{}.volume == Game::normal_volume);
-
 int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& link,
                  KeptSettings kept) {
     FixedStep clock;
@@ -46,6 +44,7 @@ int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& lin
     sf::Vector2u fitted_size;
     bool dirty = true;
     bool first_frame = true;
+    bool handed_back = false;
     // The window's own keys here; the rest go to the game. False when the player quits.
     const auto act = [&](const InputMap::Mapped& mapped) {
         switch (mapped.action) {
@@ -67,7 +66,10 @@ int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& lin
         return true;
     };
     while (window.isOpen()) {
-        const bool resting = !dirty && !game.moving() && input.feedScroll() == 0.f;
+        // Resting waits for the next event, or a while: a picture the loader decodes
+        // meanwhile is seen at the next look.
+        const bool resting = !dirty && !game.moving() && input.feedScroll() == 0.f &&
+                             !game.loadingDue();
         std::optional<sf::Event> event = resting ? window.waitEvent(rest_wait) : window.pollEvent();
         bool events = false;
         for (; event; event = window.pollEvent()) {
@@ -112,6 +114,14 @@ int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& lin
         }
         if (link.takeExposed()) {
             dirty = true;
+        }
+        if (game.load()) {
+            dirty = true;
+        }
+        if (!handed_back && game.loaded()) {
+            handed_back = true;
+            // What decoding freed, given back to the system once.
+            platform::handBackFreedMemory();
         }
         const auto now = FixedStep::Clock::now();
         const float pad_scroll = input.feedScroll();

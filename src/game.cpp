@@ -2,71 +2,26 @@
 
 #include <SFML/Audio/Listener.hpp>
 #include <algorithm>
-#include <chrono>
-#include <string>
 
 namespace {
-const std::string img = "../../assets/img/";
-
-// What the wardrobe shows, all of which must be decoded before it is built.
-std::vector<std::filesystem::path> dressingFiles() {
-    std::vector<std::filesystem::path> files;
-    for (const char* name :
-         {"Scene2_UI_BGR", "UI_Wardrobe_Glow", "UI_Wardrobe_Lines", "UI_Ready_Button"}) {
-        files.push_back(img + name + ".png");
+AssetStore makeStore(std::unique_ptr<AssetLoader> loader) {
+    if (loader) {
+        return AssetStore(std::move(loader));
     }
-    for (const std::string item : {"Shoes", "Pants", "Shirt"}) {
-        for (int i = 1; i <= (item == "Shirt" ? 4 : 3); ++i) {
-            files.push_back(img + "Scene2_UI_" + item + std::to_string(i) + ".png");
-        }
-        files.push_back(img + "UI_Wardrobe_" + item + "Next.png");
-        files.push_back(img + "UI_Wardrobe_" + item + "Prev.png");
-    }
-    return files;
+    return AssetStore();
 }
-
-// Texture handing-over per frame: a few pictures, well inside a frame of the swing.
-constexpr auto hand_over_budget = std::chrono::milliseconds(4);
 } // namespace
 
-std::unique_ptr<AssetLoader> Game::startLoading() {
-    using Kind = AssetLoader::Kind;
-    using When = AssetLoader::When;
-    std::vector<AssetLoader::Item> items = {
-            // The opening's first frame: the bedroom, the locked hand, its thumb, the button.
-            {img + "Scene1_UI_BGR.png", Kind::picture, When::first_frame},
-            {img + "Scene1_UI_Hand_Cropped_Locked.png", Kind::whole_picture, When::first_frame},
-            {img + "Scene1_UI_Thumb.png", Kind::whole_picture, When::first_frame},
-            {img + "UI_GetDressed_Button.png", Kind::canvas, When::first_frame},
-            // The locked hand at full size, shown as the thumb comes up early in the swing: a
-            // whole canvas, whose texture made during the swing would make a frame of it late.
-            {img + "Scene1_UI_Hand_Locked.png", Kind::whole_picture, When::first_frame},
-            // What the phone shows once it unlocks at the end of the swing.
-            {img + "Scene1_UI_Hand_Cropped.png", Kind::picture, When::promised},
-            {img + "UI_Post1.png", Kind::picture, When::promised},
-            {img + "UI_Post2.png", Kind::picture, When::promised},
-            {img + "UI_Post3.png", Kind::picture, When::promised},
-            {img + "Scene1_UI_Hand.png", Kind::picture, When::promised},
-    };
-    for (const std::filesystem::path& file : dressingFiles()) {
-        const std::string name = file.filename().string();
-        const bool button = name.starts_with("UI_Wardrobe_Shoes") ||
-                            name.starts_with("UI_Wardrobe_Pants") ||
-                            name.starts_with("UI_Wardrobe_Shirt") || name == "UI_Ready_Button.png";
-        items.push_back({file, button ? Kind::canvas : Kind::picture, When::later});
-    }
-    // Only one ending is ever shown, and only at the end: both are checked now, so that a
-    // broken one is found at once, and the one chosen is loaded when it is.
-    items.push_back({img + "Good_End.png", Kind::picture, When::checked});
-    items.push_back({img + "Bad_End.png", Kind::picture, When::checked});
-    return std::make_unique<AssetLoader>(std::move(items));
+std::unique_ptr<AssetLoader> Game::startLoading(AssetLoader::Mode mode) {
+    return std::make_unique<AssetLoader>(mode);
 }
 
 Game::Game(sf::RenderWindow& window, std::unique_ptr<AssetLoader> loader)
-    : window(window), loader(std::move(loader)) {
+    : window(window), streaming(loader != nullptr), store(makeStore(std::move(loader))) {
+    store.await(assets::When::first_frame);
     scenes.resize(3);
     build(0);
-    if (!this->loader) {
+    if (store.ready(assets::When::wardrobe)) {
         build(1);
     }
     build(2);
@@ -77,32 +32,44 @@ Game::Game(sf::RenderWindow& window, std::unique_ptr<AssetLoader> loader)
 void Game::build(std::size_t index) {
     // The callbacks only ever run from inside the frame loop, once a scene is current.
     if (index == 0) {
-        scenes[0] = std::make_unique<OpeningScene>(&window, [this](int) { switchTo(1); });
+        scenes[0] = std::make_unique<OpeningScene>(&window, [this](int) { switchTo(1); }, store);
     } else if (index == 1) {
-        scenes[1] = std::make_unique<DressingScene>(&window, [this](int outcome) {
-            currentScene->releaseFocus();
-            currentScene = scenes[2].get();
-            currentScene->setEnding(outcome != 0);
-            currentScene->gainFocus();
-        });
+        scenes[1] = std::make_unique<DressingScene>(
+                &window, [this](int outcome) { switchTo(2, outcome); }, store);
         AssetLoader::trace("built the wardrobe");
     } else {
-        scenes[2] = std::make_unique<EndingScene>(&window, [](int) {});
+        scenes[2] = std::make_unique<EndingScene>(&window, [](int) {}, store);
     }
     scenes[index]->setCallbacks();
     scenes[index]->overlay = &overlay_;
 }
 
-void Game::switchTo(std::size_t index) {
-    if (!scenes[index]) {
-        AssetLoader::trace("switch waits for the wardrobe");
-        pending = index;
+bool Game::canShow(std::size_t index, int outcome) const {
+    if (index == 2) {
+        return store.has(EndingScene::picture(outcome != 0));
+    }
+    return scenes[index] != nullptr;
+}
+
+void Game::switchTo(std::size_t index, int outcome) {
+    if (index == 2) {
+        // Only the ending chosen is loaded, now, ahead of anything else.
+        store.want(EndingScene::picture(outcome != 0));
+        store.update(false);
+    }
+    if (!canShow(index, outcome)) {
+        AssetLoader::trace(index == 1 ? "switch waits for the wardrobe"
+                                      : "switch waits for the ending");
+        pending = {index, outcome};
         return;
     }
     currentScene->releaseFocus();
     currentScene = scenes[index].get();
+    if (index == 2) {
+        currentScene->setEnding(outcome != 0);
+    }
     currentScene->gainFocus();
-    // Made between frames once the wardrobe is ready, a switch must still be shown.
+    // Made between frames once the pictures are in, a switch must still be shown.
     undrawn = true;
 }
 
@@ -123,6 +90,7 @@ bool Game::handleEvent(const sf::Event& event) {
 void Game::frame() {
     update();
     draw();
+    load();
 }
 
 void Game::update() {
@@ -133,55 +101,57 @@ void Game::update() {
 void Game::draw() {
     currentScene->draw(window);
     undrawn = false;
-    if (loader && !loaded) {
+    if (streaming && !all_loaded) {
         AssetLoader::trace("frame"); // when each frame of the loading time was drawn
     }
     if (!drawn) {
         drawn = true;
         AssetLoader::trace("first frame");
-        if (loader) {
-            loader->goOn();
-        }
+        store.goOn();
     }
-    load();
 }
 
-void Game::load() {
-    if (!loader) {
-        return;
-    }
+bool Game::load() {
     // While the scene moves, only what it is about to show: making a large texture takes a
     // frame's time under a software renderer, unseen while nothing moves.
-    loader->handOver(pending ? std::chrono::hours(1) : hand_over_budget,
-                     !pending && currentScene->moving());
-    // Built while the opening rests (the buttons crop their pictures on this thread), or
-    // at once when the player has asked for it.
-    if (!scenes[1] && (pending || !currentScene->moving()) && loader->ready(dressingFiles())) {
+    store.update(!pending && currentScene->moving());
+    // Built while the opening rests, or at once when the player has asked for it.
+    if (!scenes[1] && (pending || !currentScene->moving()) &&
+        store.ready(assets::When::wardrobe)) {
         build(1);
-        if (pending) {
-            switchTo(*std::exchange(pending, std::nullopt));
-            AssetLoader::trace("switched to the wardrobe");
-            for (const sf::Event& event : std::exchange(held, {})) {
-                if (!handleEvent(event)) {
-                    break;
-                }
-            }
-            for (const auto& [action, prompts] : std::exchange(held_actions, {})) {
-                handleAction(action, prompts);
+    }
+    bool switched = false;
+    if (pending && canShow(pending->first, pending->second)) {
+        const auto [index, outcome] = *std::exchange(pending, std::nullopt);
+        switchTo(index, outcome);
+        switched = true;
+        AssetLoader::trace(index == 1 ? "switched to the wardrobe" : "switched to the ending");
+        for (const sf::Event& event : std::exchange(held, {})) {
+            if (!handleEvent(event)) {
+                break;
             }
         }
+        for (const auto& [action, prompts] : std::exchange(held_actions, {})) {
+            handleAction(action, prompts);
+        }
     }
-    if (!loaded && scenes[1] && !loader->busy()) {
-        loaded = true;
-        AssetLoader::handBackFreedMemory();
+    if (!all_loaded && scenes[1] && !store.loading()) {
+        all_loaded = true;
         AssetLoader::trace("all loaded");
     }
+    return switched;
+}
+
+bool Game::loadingDue() const {
+    return store.due();
+}
+
+bool Game::loaded() const {
+    return all_loaded;
 }
 
 bool Game::moving() const {
-    // Until a frame has seen everything loaded: a worker may finish the last picture
-    // between frames, and the frame after it still has to close the loading.
-    return undrawn || currentScene->moving() || overlay_.moving() || (loader && !loaded);
+    return undrawn || currentScene->moving() || overlay_.moving();
 }
 
 Scene* Game::current() const {
@@ -192,6 +162,9 @@ Scene* Game::scene(std::size_t index) const {
     return scenes.at(index).get();
 }
 
+const AssetStore& Game::assets() const {
+    return store;
+}
 bool Game::handleAction(Action action, Prompts prompts) {
     switch (action) {
     case Action::TOGGLE_MUTE:

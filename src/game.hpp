@@ -1,7 +1,8 @@
 #pragma once
 
-#include "loading/asset_loader.hpp"
+#include "assets/asset_store.hpp"
 #include "scene.hpp"
+#include "settings.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Window/Event.hpp>
@@ -13,14 +14,16 @@
 // forward: opening, then dressing, then the ending the outfit earned.
 class Game {
 public:
-    // Starts decoding the pictures of the opening's first frame on worker threads, so that
-    // it goes on while the window opens; the rest follow once that frame is on screen.
-    static std::unique_ptr<AssetLoader> startLoading();
+    // Starts decoding the pictures of the opening's first frame, so that it goes on while
+    // the window opens; the rest follow once that frame is on screen.
+    static std::unique_ptr<AssetLoader>
+    startLoading(AssetLoader::Mode mode = AssetLoader::Mode::worker_thread);
 
     // Builds every scene, wires them and gives the opening scene the focus. With a loader,
-    // the opening is built from what it has decoded and the wardrobe only once its
-    // pictures are ready; a switch to it asked for before then waits, the opening staying
-    // on screen, and the events after it wait with it.
+    // the opening is built once the pictures of its first frame are in, and the wardrobe
+    // once its own are; a switch asked for before its scene can show waits, the scene before
+    // it staying on screen, and the events after it wait with it. Without, every picture is
+    // loaded first.
     explicit Game(sf::RenderWindow& window, std::unique_ptr<AssetLoader> loader = nullptr);
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -28,13 +31,19 @@ public:
     // Hands one event to the current scene. Returns false for a close request, which
     // ends the game at once: nothing else reaches any scene.
     bool handleEvent(const sf::Event& event);
-    // Advances and draws the current scene once.
+    // Advances and draws the current scene once, then loads between frames.
     void frame();
+    // Between frames: takes a decoded picture in, builds the wardrobe once it can be, and
+    // makes a switch that waited. Whether the screen must be drawn anew.
+    bool load();
+    // Whether loading has work for the drawing thread now: the loop must not rest.
+    bool loadingDue() const;
+    // Whether every picture is in (the ending chosen last excepted) and the wardrobe built.
+    bool loaded() const;
     // The two halves of a frame, for a loop that paces them itself.
     void update();
     void draw();
-    // Whether the current scene has something moving, that further updates would change,
-    // or pictures are still loading.
+    // Whether the current scene has something moving, that further updates would change.
     bool moving() const;
 
     // A key or pad button's action: the music's own keys here, the rest for the current
@@ -47,9 +56,9 @@ public:
 
     // The music's loudness: 0 to max_volume in steps of volume_step; normal_volume plays every
     // tune as loud as it was made to be. Muted, the music plays on silently.
-    static constexpr int normal_volume = 10;
-    static constexpr int max_volume = 20;
-    static constexpr int volume_step = 2;
+    static constexpr int normal_volume = Settings{}.volume;
+    static constexpr int max_volume = Settings::max_volume;
+    static constexpr int volume_step = Settings::volume_step;
     void setVolume(int level, bool muted);
     int volume() const;
     bool muted() const;
@@ -58,26 +67,29 @@ public:
     Scene* current() const;
     // The scene; nullptr while it still waits for its pictures.
     Scene* scene(std::size_t index) const;
+    const AssetStore& assets() const;
 
 private:
     void build(std::size_t index);
-    void switchTo(std::size_t index);
-    // Between frames: pictures to OpenGL, the wardrobe built when it can be.
-    void load();
+    // To the scene, with the ending's outcome for the ending; or, when its pictures are not
+    // in yet, once they are.
+    void switchTo(std::size_t index, int outcome = 0);
+    bool canShow(std::size_t index, int outcome) const;
 
     sf::RenderWindow& window;
-    std::unique_ptr<AssetLoader> loader; // before the scenes: it outlives them
+    const bool streaming; // pictures come in while the game plays
+    AssetStore store;     // before the scenes: it outlives them
     Overlay overlay_;
     std::vector<std::unique_ptr<Scene>> scenes;
     Scene* currentScene = nullptr;
     int volume_ = normal_volume;
     bool muted_ = false;
     bool drawn = false;
-    bool undrawn = false; // the current scene has not been drawn since the switch to it
-    bool loaded = false;  // every picture handed over, the wardrobe built
-    // A switch asked for before its scene was built, and the events and key or pad actions
-    // that came after it.
-    std::optional<std::size_t> pending;
+    bool undrawn = false;    // the current scene has not been drawn since the switch to it
+    bool all_loaded = false; // every picture in, the wardrobe built
+    // A switch asked for before its scene could show (the scene and the outcome), and the
+    // events and key or pad actions that came after it.
+    std::optional<std::pair<std::size_t, int>> pending;
     std::vector<sf::Event> held;
     std::vector<std::pair<Action, Prompts>> held_actions;
 };

@@ -14,7 +14,6 @@
 #include <string>
 
 int main(int argc, char* argv[]) {
-    AssetLoader::shareOneHeap();
     AssetLoader::trace("started"); // the trace's times count from here
     if (const auto status = handleCommandLine({argv, static_cast<std::size_t>(argc)})) {
         return *status;
@@ -27,8 +26,8 @@ int main(int argc, char* argv[]) {
         std::filesystem::current_path(path);
         // The opening's pictures decode while the window opens, and where OpenGL's start
         // mostly waits, while it starts too. Without OpenGL the player is told so, and the
-        // workers stop with the first frame's few pictures at most. The library's lines are
-        // held until the window draws: the loader's first texture may start OpenGL.
+        // worker stops with the first frame's few pictures at most. The library's lines are
+        // held until the window draws: without OpenGL they would only bury the game's line.
         library_log.hold();
         std::unique_ptr<AssetLoader> loading;
         if (platform::openGLStartWaits()) {

@@ -5,6 +5,7 @@
 #include <SFML/System/Err.hpp>
 #include <SFML/Window/Context.hpp>
 #include <iostream>
+#include <mutex>
 
 namespace startup {
 
@@ -23,15 +24,23 @@ constexpr std::size_t kept_bytes = 4096;
 
 // Passes every character on to standard error's buffer and keeps the last ones. It takes
 // everything even when standard error does not (a Windows program started by a
-// double-click has none): a refusal would make sf::err() stop writing, here too.
+// double-click has none): a refusal would make sf::err() stop writing, here too. Locked:
+// only the drawing thread should write the library's stream, but a line that another
+// thread writes after all must not splice into another.
 class LibraryLog::Tee : public std::streambuf {
 public:
     explicit Tee(std::streambuf* out) : out(out) {}
-    std::string kept;
-    bool held = false;
-    std::string held_back;
 
+    std::string text() const {
+        const std::lock_guard lock(mutex);
+        return kept.size() > kept_bytes ? kept.substr(kept.size() - kept_bytes) : kept;
+    }
+    void hold() {
+        const std::lock_guard lock(mutex);
+        held = true;
+    }
     void letGo(bool drop) {
+        const std::lock_guard lock(mutex);
         if (!drop) {
             out->sputn(held_back.data(), static_cast<std::streamsize>(held_back.size()));
             out->pubsync();
@@ -45,6 +54,7 @@ protected:
         if (traits_type::eq_int_type(c, traits_type::eof())) {
             return traits_type::not_eof(c);
         }
+        const std::lock_guard lock(mutex);
         const char one = traits_type::to_char_type(c);
         keep(std::string_view(&one, 1));
         if (!held) {
@@ -53,16 +63,24 @@ protected:
         return c;
     }
     std::streamsize xsputn(const char* text, std::streamsize count) override {
+        const std::lock_guard lock(mutex);
         keep(std::string_view(text, static_cast<std::size_t>(count)));
         if (!held) {
             out->sputn(text, count);
         }
         return count;
     }
-    int sync() override { return held ? 0 : out->pubsync(); }
+    int sync() override {
+        const std::lock_guard lock(mutex);
+        return held ? 0 : out->pubsync();
+    }
 
 private:
+    mutable std::mutex mutex;
     std::streambuf* out;
+    std::string kept;
+    bool held = false;
+    std::string held_back;
 
     void keep(std::string_view text) {
         if (held) {
@@ -84,12 +102,11 @@ LibraryLog::~LibraryLog() {
 }
 
 std::string LibraryLog::text() const {
-    const std::string& kept = tee->kept;
-    return kept.size() > kept_bytes ? kept.substr(kept.size() - kept_bytes) : kept;
+    return tee->text();
 }
 
 void LibraryLog::hold() {
-    tee->held = true;
+    tee->hold();
 }
 
 void LibraryLog::letGo(bool drop) {

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <deque>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -451,12 +452,11 @@ void fuzzSelectors(std::uint32_t seed, int events, SelectorTally& tally) {
     sf::RenderWindow& window = test::window();
     WindowRestorer restorer;
 
-    std::vector<ClothesSelector> selectors;
-    selectors.reserve(3);
+    std::deque<ClothesSelector> selectors;
     std::vector<std::string> pictures;
     for (const auto type :
          {ClothesSelector::SHOES, ClothesSelector::PANTS, ClothesSelector::SHIRT}) {
-        selectors.emplace_back(type);
+        selectors.emplace_back(type, test::assets());
         for (const std::string& picture : selectorButtonPictures(type)) {
             pictures.push_back(picture);
         }
@@ -612,8 +612,8 @@ void fuzzPhones(std::uint32_t seed, int events, PhoneTally& tally) {
     sf::RenderWindow& window = test::window();
     WindowRestorer restorer;
 
-    Phone opening(&window, true);
-    Phone dressing(&window, false);
+    Phone opening(&window, true, test::assets());
+    Phone dressing(&window, false, test::assets());
     opening.setCallbacks();
     dressing.setCallbacks();
     Phone* const phones[] = {&opening, &dressing};
@@ -801,7 +801,7 @@ void fuzzScene(std::uint32_t seed, int events, int index, SceneTally& tally) {
     SceneType scene(&window, [&](int outcome) {
         ++calls;
         outcomes.push_back(outcome);
-    });
+    }, test::assets());
     scene.setCallbacks();
     if (index == 2) {
         scene.setEnding(seed % 2 == 0);

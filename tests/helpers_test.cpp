@@ -1,4 +1,5 @@
 #include "helpers.hpp"
+#include "picture/picture.hpp"
 #include "support.hpp"
 
 #include <SFML/Graphics/Sprite.hpp>
@@ -166,25 +167,24 @@ TEST(Helpers, OpacityTestsBoundsThenAlpha) {
     }
 }
 
-// A large box that is mostly empty, a ring of thin lines here, is drawn only in the cells
-// its visible squares reach; the pixels must be those of the plain draw, over any
-// background. A box that is mostly full is drawn plainly.
-TEST(Picture, MostlyEmptyBoxesAreDrawnOnlyWhereTheyShow) {
+// A picture kept whole is drawn once, cut to where its box lands; a cropped one as its box
+// alone. Either way the pixels must be those of the whole canvas drawn plainly, over any
+// background, however the picture is moved, turned, scaled or mirrored, also when its box
+// lands off the window; and the window's view is as it was.
+TEST(Picture, DrawsTheSamePixelsAsItsWholeCanvas) {
     sf::Image ring({1920, 1080}, sf::Color::Transparent);
-    sf::Image block({1920, 1080}, sf::Color::Transparent);
     for (unsigned y = 100; y < 800; ++y) {
         for (unsigned x = 300; x < 1000; ++x) {
-            const bool edge = x < 304 || x >= 996 || y < 104 || y >= 796 || x == y;
-            if (edge) {
+            if (x < 304 || x >= 996 || y < 104 || y >= 796 || x == y) {
                 ring.setPixel({x, y}, sf::Color(200, 40, 90, static_cast<std::uint8_t>(x % 256)));
             }
-            block.setPixel({x, y}, sf::Color(20, 140, 90, 160));
         }
     }
-    const Picture sparse = cropPicture(ring);
-    const Picture dense = cropPicture(block);
-    ASSERT_FALSE(sparse.squares.empty());
-    EXPECT_TRUE(dense.squares.empty());
+    const Picture whole = cropPicture(ring, true);
+    const Picture cropped = cropPicture(ring);
+    ASSERT_TRUE(whole.whole);
+    ASSERT_EQ(whole.texture.getSize(), sf::Vector2u(1920, 1080));
+    ASSERT_EQ(cropped.texture.getSize(), sf::Vector2u(700, 700));
 
     sf::RenderWindow& window = test::window();
     sf::Image noise({1920, 1080});
@@ -196,18 +196,42 @@ TEST(Picture, MostlyEmptyBoxesAreDrawnOnlyWhereTheyShow) {
         }
     }
     const sf::Texture background(noise);
-    const sf::Texture whole(ring);
-    for (const sf::Vector2f shift : {sf::Vector2f(0.f, 0.f), sf::Vector2f(-310.f, 57.f)}) {
-        const sf::RenderStates states(sf::Transform().translate(shift));
+    const sf::Texture canvas(ring);
+    const sf::Vector2f hinge(600.f, 1080.f);
+    const sf::Transform turned = sf::Transform()
+                                         .translate(hinge)
+                                         .rotate(sf::degrees(31.5f))
+                                         .scale({0.65f, 0.65f})
+                                         .translate(-hinge);
+    const sf::Transform mirrored =
+            sf::Transform().translate(hinge).scale({-0.65f, 0.65f}).translate(-hinge);
+    struct Case {
+        const char* name;
+        sf::Transform transform;
+        bool turns; // only a whole picture may be drawn turned or scaled
+    };
+    for (const Case& c : {Case{"in place", sf::Transform(), false},
+                          Case{"shifted", sf::Transform().translate({-310.f, 57.f}), false},
+                          Case{"off the window", sf::Transform().translate({1700.f, 0.f}), false},
+                          Case{"turned and scaled", turned, true},
+                          Case{"mirrored", mirrored, true}}) {
+        const sf::RenderStates states(c.transform);
         window.draw(sf::Sprite(background));
-        window.draw(sf::Sprite(whole), states);
+        window.draw(sf::Sprite(canvas), states);
         const sf::Image plain = test::capture(window);
-        window.draw(sf::Sprite(background));
-        drawPicture(window, sparse, states);
-        const sf::Image cells = test::capture(window);
-        EXPECT_TRUE(std::equal(plain.getPixelsPtr(), plain.getPixelsPtr() + 4 * 1920 * 1080,
-                               cells.getPixelsPtr()))
-                << "shifted by " << shift.x << "," << shift.y;
+        for (const Picture* picture : {&whole, &cropped}) {
+            if (c.turns && picture == &cropped) {
+                continue;
+            }
+            const sf::View view = window.getView();
+            window.draw(sf::Sprite(background));
+            drawPicture(window, *picture, states);
+            const sf::Image drawn = test::capture(window);
+            EXPECT_TRUE(std::equal(plain.getPixelsPtr(), plain.getPixelsPtr() + 4 * 1920 * 1080,
+                                   drawn.getPixelsPtr()))
+                    << (picture == &whole ? "whole, " : "cropped, ") << c.name;
+            EXPECT_EQ(window.getView().getScissor(), view.getScissor()) << c.name;
+        }
     }
     window.display();
 }

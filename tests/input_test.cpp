@@ -449,7 +449,7 @@ TEST(InputPad, RightStickScrollsTheFeedFasterTheFurtherItIsPushed) {
 // The feed of the phone, by actions and the wheel
 
 TEST(InputFeed, ScrollActionsWaitForTheUnlockedPhone) {
-    Phone phone(&test::window(), true);
+    Phone phone(&test::window(), true, test::assets());
     phone.setCallbacks();
     updates(phone, 49);
     for (Action action : scroll_actions) {
@@ -494,7 +494,7 @@ TEST(InputFeed, ScrollActionsMoveTheTargetWithinTheFeed) {
             {{LEFT, RIGHT, ACCEPT, BACK, NEXT}, 0.f},
     };
     for (const Case& c : cases) {
-        Phone phone(&test::window(), true);
+        Phone phone(&test::window(), true, test::assets());
         unlock(phone);
         EXPECT_EQ(phone.feedEnd(), end);
         std::string sequence;
@@ -507,7 +507,7 @@ TEST(InputFeed, ScrollActionsMoveTheTargetWithinTheFeed) {
 }
 
 TEST(InputFeed, TheFeedGoesToItsTargetAtFiftyPixelsPerUpdate) {
-    Phone phone(&test::window(), true);
+    Phone phone(&test::window(), true, test::assets());
     unlock(phone);
     EXPECT_TRUE(phone.handleAction(DOWN));
     EXPECT_FALSE(phone.handleAction(LEFT));
@@ -555,7 +555,7 @@ TEST(InputFeed, TheWheelOverTheScreenScrollsAHundredFiftyPerNotch) {
             {10.f, on_screen, sf::Mouse::Wheel::Vertical, 0.f},
             {-100.f, on_screen, sf::Mouse::Wheel::Vertical, end},
     };
-    Phone phone(&test::window(), true);
+    Phone phone(&test::window(), true, test::assets());
     unlock(phone);
     for (const Step& s : steps) {
         feed(phone, wheel(s.delta, s.position, s.which));
@@ -565,7 +565,7 @@ TEST(InputFeed, TheWheelOverTheScreenScrollsAHundredFiftyPerNotch) {
 }
 
 TEST(InputFeed, NeitherKeysNorWheelDuringADrag) {
-    Phone phone(&test::window(), true);
+    Phone phone(&test::window(), true, test::assets());
     unlock(phone);
     phone.handleAction(DOWN);
     updates(phone, 3);
@@ -583,7 +583,7 @@ TEST(InputFeed, NeitherKeysNorWheelDuringADrag) {
 }
 
 TEST(InputFeed, ThePadScrollsByPixelsWithinTheFeed) {
-    Phone phone(&test::window(), true);
+    Phone phone(&test::window(), true, test::assets());
     unlock(phone);
     EXPECT_TRUE(phone.scrollFeed(30.f));
     EXPECT_TRUE(phone.scrollFeed(30.f));
@@ -599,7 +599,7 @@ TEST(InputFeed, ThePadScrollsByPixelsWithinTheFeed) {
 
 TEST(InputOpening, AcceptPressesGetDressedAtOnceEvenWhileTheHandSwings) {
     std::vector<int> calls;
-    OpeningScene scene(&test::window(), [&calls](int outcome) { calls.push_back(outcome); });
+    OpeningScene scene(&test::window(), [&calls](int outcome) { calls.push_back(outcome); }, test::assets());
     scene.setCallbacks();
     EXPECT_TRUE(scene.handleAction(ACCEPT));
     ASSERT_EQ(calls, std::vector<int>{0});
@@ -613,7 +613,7 @@ TEST(InputOpening, AcceptPressesGetDressedAtOnceEvenWhileTheHandSwings) {
 
 TEST(InputOpening, FeedKeysAndWheelOnlyOnceUnlockedAndNotDuringADrag) {
     std::vector<int> calls;
-    OpeningScene scene(&test::window(), [&calls](int outcome) { calls.push_back(outcome); });
+    OpeningScene scene(&test::window(), [&calls](int outcome) { calls.push_back(outcome); }, test::assets());
     scene.setCallbacks();
     updates(scene, 49);
     for (Action action : scroll_actions) {
@@ -667,7 +667,7 @@ TEST(InputOpening, FeedKeysAndWheelOnlyOnceUnlockedAndNotDuringADrag) {
 // -1 when the ready button was never pressed, -2 when more than once.
 int outcomeAfter(const std::vector<Action>& keys) {
     std::vector<int> calls;
-    DressingScene scene(&test::window(), [&calls](int outcome) { calls.push_back(outcome); });
+    DressingScene scene(&test::window(), [&calls](int outcome) { calls.push_back(outcome); }, test::assets());
     scene.setCallbacks();
     for (Action action : keys) {
         scene.handleAction(action);
@@ -719,7 +719,7 @@ TEST(InputDressing, FocusAndStepsByKeysJudgeTheOutfit) {
 TEST(InputDressing, TheRowsGoShirtPantsShoesFromTheTop) {
     // Rows 1 and 2 both hold three garments: a mouse click on the shoes tells them apart.
     std::vector<int> calls;
-    DressingScene scene(&test::window(), [&calls](int outcome) { calls.push_back(outcome); });
+    DressingScene scene(&test::window(), [&calls](int outcome) { calls.push_back(outcome); }, test::assets());
     scene.setCallbacks();
     for (Action action : {RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, DOWN, RIGHT}) {
         scene.handleAction(action);
@@ -756,7 +756,7 @@ TEST(InputDressing, AKeyedStepShowsThePressedLookForNineUpdates) {
     EXPECT_EQ(alone.getState(), Button::NORMAL) << "a keyed click left the pointer's state";
 
     // The scene keeps updating while a garment's button shows the look.
-    DressingScene scene(&test::window(), [](int) {});
+    DressingScene scene(&test::window(), [](int) {}, test::assets());
     scene.setCallbacks();
     ASSERT_FALSE(scene.moving());
     EXPECT_TRUE(scene.handleAction(LEFT));
@@ -769,7 +769,7 @@ TEST(InputDressing, AKeyedStepShowsThePressedLookForNineUpdates) {
 
 TEST(InputDressing, ThePhoneComesOutByKeysScrollsAndGoesBack) {
     std::vector<int> calls;
-    DressingScene scene(&test::window(), [&calls](int outcome) { calls.push_back(outcome); });
+    DressingScene scene(&test::window(), [&calls](int outcome) { calls.push_back(outcome); }, test::assets());
     scene.setCallbacks();
     EXPECT_FALSE(scene.handleAction(BACK)) << "nothing is out";
     EXPECT_TRUE(scene.handleAction(PREVIOUS)); // from the top round to the phone

@@ -43,12 +43,12 @@ void drag(Phone& phone, sf::Vector2i from, int dy) {
 }
 
 TEST(Phone, OpeningPhoneSwingsUprightOverFiftyFrames) {
-    Phone phone(&test::window(), true);
+    Phone phone(&test::window(), true, test::assets());
     updates(phone, 100);
     EXPECT_EQ(phone.status().rotation, 45.f) << "without its entrance the hand stays tilted";
     EXPECT_EQ(phone.status().phone_state, Phone::LOCKED);
 
-    Phone entering(&test::window(), true);
+    Phone entering(&test::window(), true, test::assets());
     entering.setCallbacks();
     updates(entering, 1);
     EXPECT_NEAR(entering.status().rotation, 44.1f, 1e-4f);
@@ -61,7 +61,7 @@ TEST(Phone, OpeningPhoneSwingsUprightOverFiftyFrames) {
 }
 
 TEST(Phone, DressingPhoneStartsParkedAndLocked) {
-    Phone phone(&test::window(), false);
+    Phone phone(&test::window(), false, test::assets());
     phone.setCallbacks();
     updates(phone, 60);
     const Phone::Status status = phone.status();
@@ -73,7 +73,7 @@ TEST(Phone, DressingPhoneStartsParkedAndLocked) {
 }
 
 TEST(Phone, DragScrollsTheFeedByTheDragDistance) {
-    Phone phone(&test::window(), true);
+    Phone phone(&test::window(), true, test::assets());
     unlockOpening(phone);
     feed(phone, test::press(on_screen));
     EXPECT_TRUE(phone.status().dragging);
@@ -90,7 +90,7 @@ TEST(Phone, DragScrollsTheFeedByTheDragDistance) {
 }
 
 TEST(Phone, DragsThatStartOffTheScreenNeverScroll) {
-    Phone phone(&test::window(), true);
+    Phone phone(&test::window(), true, test::assets());
     unlockOpening(phone);
     for (const sf::Vector2i start : {off_screen, sf::Vector2i{741, 500}, sf::Vector2i{1250, 500},
                                      sf::Vector2i{1000, 76}, sf::Vector2i{1000, 983}}) {
@@ -105,12 +105,12 @@ TEST(Phone, DragsThatStartOffTheScreenNeverScroll) {
     EXPECT_TRUE(phone.status().dragging);
 
     // A right-button drag never scrolls either; nor does a locked phone.
-    Phone other(&test::window(), true);
+    Phone other(&test::window(), true, test::assets());
     unlockOpening(other);
     feed(other, test::press(on_screen, sf::Mouse::Button::Right));
     feed(other, test::move({on_screen.x, on_screen.y - 200}));
     EXPECT_EQ(other.status().scroll_target, 0.f);
-    Phone locked(&test::window(), true);
+    Phone locked(&test::window(), true, test::assets());
     drag(locked, on_screen, -200);
     EXPECT_FALSE(locked.status().dragging);
     EXPECT_EQ(locked.status().scroll_target, 0.f);
@@ -134,7 +134,7 @@ TEST(Phone, ReleaseSettlesTheFeedInsideItsEnds) {
             {"past the end, same frame", -(maxHeight() + 40), false, end},
     };
     for (const Case& c : cases) {
-        Phone phone(&test::window(), true);
+        Phone phone(&test::window(), true, test::assets());
         unlockOpening(phone);
         drag(phone, on_screen, c.dy);
         if (c.update_first) {
@@ -147,7 +147,7 @@ TEST(Phone, ReleaseSettlesTheFeedInsideItsEnds) {
     }
 
     // Settling runs at 50 pixels a frame: from -30 it is back on the next frame.
-    Phone phone(&test::window(), true);
+    Phone phone(&test::window(), true, test::assets());
     unlockOpening(phone);
     drag(phone, on_screen, 120);
     updates(phone, 1);
@@ -165,7 +165,7 @@ float expectedThumbTarget(float angle, float dy) {
 }
 
 TEST(Phone, ThumbFollowsTheDrag) {
-    Phone phone(&test::window(), true);
+    Phone phone(&test::window(), true, test::assets());
     unlockOpening(phone);
     const float start = phone.status().thumb_angle;
     feed(phone, test::press(on_screen));
@@ -186,7 +186,7 @@ TEST(Phone, ThumbFollowsTheDrag) {
 }
 
 TEST(Phone, ThumbSpringsBackAtTheEndsOfItsRange) {
-    Phone phone(&test::window(), true);
+    Phone phone(&test::window(), true, test::assets());
     unlockOpening(phone);
     feed(phone, test::press(on_screen));
     sf::Vector2i pointer = on_screen;
@@ -226,7 +226,7 @@ TEST(Phone, ThumbSpringsBackAtTheEndsOfItsRange) {
     EXPECT_NEAR(phone.status().thumb_target, 4.53f * degree, 0.01f * degree);
 
     // At 0, one pixel up is out of reach.
-    Phone other(&test::window(), true);
+    Phone other(&test::window(), true, test::assets());
     unlockOpening(other);
     feed(other, test::press(on_screen));
     feed(other, test::move({on_screen.x, on_screen.y + 80})); // 20 degrees -> above 45: spring up
@@ -238,7 +238,7 @@ TEST(Phone, ThumbSpringsBackAtTheEndsOfItsRange) {
     EXPECT_EQ(other.status().thumb_state, Phone::RESET_DOWN);
 
     // Far enough down, the tip is out of reach too: that also springs to 45 degrees.
-    Phone far(&test::window(), true);
+    Phone far(&test::window(), true, test::assets());
     unlockOpening(far);
     feed(far, test::press(on_screen));
     feed(far, test::move({on_screen.x, on_screen.y + 700}));
@@ -246,7 +246,7 @@ TEST(Phone, ThumbSpringsBackAtTheEndsOfItsRange) {
 }
 
 TEST(Phone, DressingPhoneIsTakenOutAndPutAway) {
-    Phone phone(&test::window(), false);
+    Phone phone(&test::window(), false, test::assets());
     phone.setCallbacks();
     feed(phone, test::press(in_hitbox, sf::Mouse::Button::Right));
     feed(phone, test::press(on_screen));
@@ -295,7 +295,7 @@ TEST(Phone, DressingPhoneIsTakenOutAndPutAway) {
 }
 
 TEST(Phone, OpeningPhoneIgnoresPressesOutsideItsScreen) {
-    Phone phone(&test::window(), true);
+    Phone phone(&test::window(), true, test::assets());
     unlockOpening(phone);
     feed(phone, test::press(in_hitbox));
     feed(phone, test::press(off_screen));
@@ -322,8 +322,8 @@ TEST(PhoneDrawing, LeavesTheWindowsViewAsItFoundIt) {
     sf::View custom(sf::FloatRect({10.f, 20.f}, {960.f, 540.f}));
     custom.setViewport(sf::FloatRect({0.1f, 0.f}, {0.9f, 1.f}));
     custom.setRotation(sf::degrees(3.f));
-    Phone locked(&window, false);
-    Phone unlocked(&window, true);
+    Phone locked(&window, false, test::assets());
+    Phone unlocked(&window, true, test::assets());
     unlockOpening(unlocked);
     for (Phone* phone : {&locked, &unlocked}) {
         window.setView(custom);
@@ -342,7 +342,7 @@ TEST(PhoneDrawing, LeavesTheWindowsViewAsItFoundIt) {
 TEST(PhoneDrawing, FeedShowsThroughTheHandOnlyWhileUnlocked) {
     const sf::Image post1(test::asset("img/UI_Post1.png"));
     const sf::Image hand(test::asset("img/Scene1_UI_Hand_Cropped.png"));
-    Phone phone(&test::window(), true);
+    Phone phone(&test::window(), true, test::assets());
     unlockOpening(phone);
     sf::Image shot = drawn(phone);
     int checked = 0;
@@ -364,7 +364,7 @@ TEST(PhoneDrawing, FeedShowsThroughTheHandOnlyWhileUnlocked) {
     EXPECT_EQ(shot.getPixel({1000, 100}), post1.getPixel({1000 - 742, 100 - 77 + 100}));
 
     // Pulled below the top, white shows above the first post.
-    Phone pulled(&test::window(), true);
+    Phone pulled(&test::window(), true, test::assets());
     unlockOpening(pulled);
     drag(pulled, on_screen, 60);
     pulled.update();
@@ -373,7 +373,7 @@ TEST(PhoneDrawing, FeedShowsThroughTheHandOnlyWhileUnlocked) {
     EXPECT_EQ(shot.getPixel({1000, 77 + 60}), post1.getPixel({1000 - 742, 0}));
 
     // Locked, nothing of the feed: the parked dressing phone leaves the screen area empty.
-    Phone parked(&test::window(), false);
+    Phone parked(&test::window(), false, test::assets());
     shot = drawn(parked);
     for (const sf::Vector2u at :
          {sf::Vector2u{745, 80}, sf::Vector2u{1000, 300}, sf::Vector2u{1240, 900}}) {
@@ -407,7 +407,7 @@ TEST(PhoneDrawing, DressingPhoneIsMirroredWhenOutAndShrunkWhenParked) {
 
     // Parked: (x, y) -> (2225 - 0.65 x, 378 + 0.65 y). The thumb stays below y 600 of
     // the pictures, so look above it.
-    Phone phone(&test::window(), false);
+    Phone phone(&test::window(), false, test::assets());
     sf::Image shot = drawn(phone);
     const std::vector<sf::Vector2u> parked_points = steadyPixels(locked_hand, 600);
     ASSERT_GT(parked_points.size(), 5u);

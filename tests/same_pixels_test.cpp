@@ -215,8 +215,8 @@ private:
         return false;
     }
 
-    Phone opening_phone{&literalDraw().window, true};
-    Phone dressing_phone{&literalDraw().window, false};
+    Phone opening_phone{&literalDraw().window, true, test::assets()};
+    Phone dressing_phone{&literalDraw().window, false, test::assets()};
 };
 
 sf::Vector2i pointOf(const std::string& button, const std::vector<std::string>& others) {
@@ -344,6 +344,11 @@ TEST(SamePixels, BothEndings) {
             }
         }
         run.click(pointOf("UI_Ready_Button.png", dressingButtonsBut("UI_Ready_Button.png")));
+        // The ending chosen is loaded now, the wardrobe shown till it is in (with the ready
+        // button lit under the pointer, which the literal draw has no hover for).
+        for (int i = 0; i < 600 && run.game.current() == run.game.scene(1); ++i) {
+            run.game.frame();
+        }
         ASSERT_EQ(run.game.current(), run.game.scene(2));
         run.expected.scene = 2;
         run.expected.good = good;

@@ -60,7 +60,7 @@ TEST(DressingScene, ReadyButtonJudgesTheOutfitAtTheClick) {
     }
     for (const Case& c : cases) {
         std::vector<int> calls;
-        DressingScene scene(&test::window(), [&calls](int outcome) { calls.push_back(outcome); });
+        DressingScene scene(&test::window(), [&calls](int outcome) { calls.push_back(outcome); }, test::assets());
         scene.setCallbacks();
         for (int i = 0; i < 3; ++i) {
             for (int k = 0; k < c.forward_steps[i]; ++k) {
@@ -92,14 +92,14 @@ TEST(ClothesSelector, StepsThroughItsGarmentsInARing) {
     };
     for (const Case& c : cases) {
         const int row = static_cast<int>(c.type);
-        ClothesSelector forward(c.type);
+        ClothesSelector forward(c.type, test::assets());
         EXPECT_EQ(forward.option, 0);
         forward.setCallbacks();
         for (const int expected : c.forward) {
             click(forward, pointOf(next_buttons[row]));
             EXPECT_EQ(forward.option, expected) << next_buttons[row];
         }
-        ClothesSelector back(c.type);
+        ClothesSelector back(c.type, test::assets());
         back.setCallbacks();
         for (const int expected : c.back) {
             click(back, pointOf(prev_buttons[row]));
@@ -128,7 +128,7 @@ TEST(ClothesSelector, TransparentPartsOfItsButtonsDoNothing) {
                     }
                 }
             }
-            ClothesSelector selector(static_cast<ClothesSelector::ClothesTypes>(row));
+            ClothesSelector selector(static_cast<ClothesSelector::ClothesTypes>(row), test::assets());
             selector.setCallbacks();
             int transparent = 0;
             for (unsigned y = low.y; y <= high.y; y += 3) {
@@ -149,7 +149,7 @@ TEST(ClothesSelector, UnwiredSelectorDrawsItsGarmentAndIgnoresEvents) {
     sf::RenderWindow& window = test::window();
     for (int row = 0; row < 3; ++row) {
         const auto type = static_cast<ClothesSelector::ClothesTypes>(row);
-        ClothesSelector selector(type);
+        ClothesSelector selector(type, test::assets());
         click(selector, pointOf(next_buttons[row]));
         click(selector, pointOf(prev_buttons[row]));
         EXPECT_EQ(selector.option, 0);
@@ -229,7 +229,7 @@ TEST(DressingScene, DrawsItsLayersInOrder) {
     for (const sf::Image& picture : pictures) {
         order.push_back(&picture);
     }
-    DressingScene scene(&test::window(), [](int) {});
+    DressingScene scene(&test::window(), [](int) {}, test::assets());
     scene.setCallbacks();
     const sf::Image shot = test::screenshot(test::window(), [&] { scene.draw(test::window()); });
 
@@ -393,7 +393,7 @@ TEST(OpeningScene, DrawsPhoneOverBackgroundAndButtonOverPhone) {
     OpeningScene scene(&window, [&switches](int outcome) {
         EXPECT_EQ(outcome, 0);
         ++switches;
-    });
+    }, test::assets());
     const sf::Image background(test::asset("img/Scene1_UI_BGR.png"));
     const sf::Image button(test::asset("img/UI_GetDressed_Button.png"));
     const sf::Vector2i at = test::solidPoint("UI_GetDressed_Button.png");

@@ -168,7 +168,7 @@ TEST(Letterbox, TheWholeSceneCentredBetweenBars) {
 // full-size phone's screen would be.
 TEST(Letterbox, ThePhonesFeedFollowsTheScene) {
     sf::RenderWindow& window = test::window();
-    Phone phone(&window, true);
+    Phone phone(&window, true, test::assets());
     phone.setCallbacks();
     for (int i = 0; i < 50; ++i) {
         phone.update();

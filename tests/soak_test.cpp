@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <deque>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -69,12 +70,13 @@ long sessionLength() {
 class Session {
 public:
     Session()
-        : window(test::window()), opening(&window, true), dressing(&window, false),
-          openingScene(&window, [](int) {}), dressingScene(&window, [](int) {}) {
-        selectors.reserve(3);
-        selectors.emplace_back(ClothesSelector::SHOES);
-        selectors.emplace_back(ClothesSelector::PANTS);
-        selectors.emplace_back(ClothesSelector::SHIRT);
+        : window(test::window()), opening(&window, true, test::assets()),
+          dressing(&window, false, test::assets()),
+          openingScene(&window, [](int) {}, test::assets()),
+          dressingScene(&window, [](int) {}, test::assets()) {
+        selectors.emplace_back(ClothesSelector::SHOES, test::assets());
+        selectors.emplace_back(ClothesSelector::PANTS, test::assets());
+        selectors.emplace_back(ClothesSelector::SHIRT, test::assets());
         for (ClothesSelector& selector : selectors) {
             selector.setCallbacks();
         }
@@ -171,7 +173,7 @@ public:
     sf::RenderWindow& window;
     Phone opening;
     Phone dressing;
-    std::vector<ClothesSelector> selectors;
+    std::deque<ClothesSelector> selectors;
     OpeningScene openingScene;
     DressingScene dressingScene;
     std::array<sf::Vector2i, 3> next{}, previous{};

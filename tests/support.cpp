@@ -13,6 +13,20 @@ sf::RenderWindow& window() {
     return instance;
 }
 
+const AssetStore& assets() {
+    static const std::unique_ptr<AssetStore> store = [] {
+        window(); // the textures need the window's context first
+        auto made = std::make_unique<AssetStore>();
+        made->want("Good_End.png");
+        made->want("Bad_End.png");
+        while (made->loading()) {
+            made->update(false);
+        }
+        return made;
+    }();
+    return *store;
+}
+
 namespace {
 // SFML closes its X display when the last graphics resource goes away and cannot open it
 // again in the same process, so every test program keeps the window open from the start,

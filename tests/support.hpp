@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "assets/asset_store.hpp"
+
 namespace test {
 
 // The game's 1920x1080 window, opened once per test program (tests run under Xvfb).
 sf::RenderWindow& window();
+// Every picture of the game, both endings included, loaded once per test program.
+const AssetStore& assets();
 
 // What has been drawn into the window since the last clear, before it is presented.
 sf::Image capture(sf::RenderWindow& window);

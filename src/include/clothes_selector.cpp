@@ -20,12 +20,13 @@ std::size_t optionCount(ClothesSelector::ClothesTypes type) {
 }
 } // namespace
 
-ClothesSelector::ClothesSelector(ClothesTypes type) : option(0), type(type) {
+ClothesSelector::ClothesSelector(ClothesTypes type, const AssetStore& assets)
+    : assets(&assets), option(0), type(type) {
     const std::string item_name = itemName(type);
     const std::size_t num_options = optionCount(type);
     for (std::size_t i = 0; i < num_options; ++i) {
-        tex_options.push_back(loadPicture("../../assets/img/Scene2_UI_" + item_name +
-                                          std::to_string(i + 1) + ".png"));
+        tex_options.push_back(
+                assets.picture("Scene2_UI_" + item_name + std::to_string(i + 1) + ".png"));
     }
     option = 0;
 }
@@ -47,10 +48,10 @@ void ClothesSelector::setCallbacks() {
     // would copy the next button, picture and hit-test image included.
     buttons.reserve(2);
     buttons.emplace_back(step_forward,
-                         loadCanvas("../../assets/img/UI_Wardrobe_" + item_name + "Next.png"),
+                         assets->canvas("UI_Wardrobe_" + item_name + "Next.png"),
                          std::nullopt);
     buttons.emplace_back(step_back,
-                         loadCanvas("../../assets/img/UI_Wardrobe_" + item_name + "Prev.png"),
+                         assets->canvas("UI_Wardrobe_" + item_name + "Prev.png"),
                          std::nullopt);
 }
 
@@ -61,7 +62,7 @@ void ClothesSelector::update() {
 }
 
 void ClothesSelector::draw(sf::RenderWindow& window) {
-    drawPicture(window, tex_options[static_cast<std::size_t>(option)]);
+    drawPicture(window, *tex_options[static_cast<std::size_t>(option)]);
 }
 
 void ClothesSelector::drawButtons(sf::RenderWindow& window) {

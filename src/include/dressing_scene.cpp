@@ -9,17 +9,17 @@ constexpr std::size_t ready_place = 3;
 constexpr std::size_t places = 5;
 } // namespace
 
-DressingScene::DressingScene(sf::RenderWindow* window, std::function<void(int)> callback)
-    : Scene(std::move(callback)), window(window),
-      musBackground("../../assets/music/dressing_scene_bg_music.wav"), phone(window, false) {
-    textures.emplace("background", loadPicture("../../assets/img/Scene2_UI_BGR.png"));
-    textures.emplace("glow", loadPicture("../../assets/img/UI_Wardrobe_Glow.png"));
-    textures.emplace("lines", loadPicture("../../assets/img/UI_Wardrobe_Lines.png"));
+DressingScene::DressingScene(sf::RenderWindow* window, std::function<void(int)> callback,
+                             const AssetStore& assets)
+    : Scene(std::move(callback)), window(window), assets(assets),
+      musBackground(assets::musicPath("dressing_scene_bg_music.wav")), phone(window, false, assets) {
+    textures.emplace("background", assets.picture("Scene2_UI_BGR.png"));
+    textures.emplace("glow", assets.picture("UI_Wardrobe_Glow.png"));
+    textures.emplace("lines", assets.picture("UI_Wardrobe_Lines.png"));
 
-    clothes.reserve(3);
-    clothes.emplace_back(ClothesSelector::SHOES);
-    clothes.emplace_back(ClothesSelector::PANTS);
-    clothes.emplace_back(ClothesSelector::SHIRT);
+    clothes.emplace_back(ClothesSelector::SHOES, assets);
+    clothes.emplace_back(ClothesSelector::PANTS, assets);
+    clothes.emplace_back(ClothesSelector::SHIRT, assets);
     // The selectors' buttons are bound to the selectors, so wire them only now that
     // they stand at their final places; `clothes` never changes after this.
     for (ClothesSelector& selector : clothes) {
@@ -49,7 +49,7 @@ void DressingScene::setCallbacks() {
                         clothes[0].option == 1 && clothes[1].option == 1 && clothes[2].option == 1;
                 this->callback(good ? 1 : 0);
             },
-            loadCanvas("../../assets/img/UI_Ready_Button.png"), std::nullopt);
+            assets.canvas("UI_Ready_Button.png"), std::nullopt);
 }
 
 void DressingScene::update() {
@@ -63,13 +63,13 @@ void DressingScene::update() {
 }
 
 void DressingScene::draw(sf::RenderWindow& window) {
-    clearUnder(window, textures.at("background"));
-    drawPicture(window, textures.at("background"));
+    clearUnder(window, *textures.at("background"));
+    drawPicture(window, *textures.at("background"));
     for (ClothesSelector& selector : clothes) {
         selector.draw(window);
     }
-    drawPicture(window, textures.at("glow"));
-    drawPicture(window, textures.at("lines"));
+    drawPicture(window, *textures.at("glow"));
+    drawPicture(window, *textures.at("lines"));
     for (ClothesSelector& selector : clothes) {
         selector.drawButtons(window);
     }

@@ -1,15 +1,18 @@
 #include "scene.hpp"
 
-EndingScene::EndingScene(sf::RenderWindow*, std::function<void(int)> callback)
-    : Scene(std::move(callback)) {}
+EndingScene::EndingScene(sf::RenderWindow*, std::function<void(int)> callback,
+                         const AssetStore& assets)
+    : Scene(std::move(callback)), assets(assets) {}
+
+std::string_view EndingScene::picture(bool good_ending) {
+    return good_ending ? "Good_End.png" : "Bad_End.png";
+}
 
 EndingScene::~EndingScene() = default;
 
 void EndingScene::setEnding(bool good_ending) {
-    texBackground = loadPicture(good_ending ? "../../assets/img/Good_End.png"
-                                            : "../../assets/img/Bad_End.png");
-    musBackground = sf::Music(good_ending ? "../../assets/music/good_ending.wav"
-                                          : "../../assets/music/bad_ending.wav");
+    texBackground = assets.picture(picture(good_ending));
+    musBackground = sf::Music(assets::musicPath(good_ending ? "good_ending.wav" : "bad_ending.wav"));
     // The good ending celebrates on and on; the bad one is a single phrase.
     musBackground.setLooping(good_ending);
 }
@@ -17,8 +20,13 @@ void EndingScene::setEnding(bool good_ending) {
 void EndingScene::update() {}
 
 void EndingScene::draw(sf::RenderWindow& window) {
-    clearUnder(window, texBackground);
-    drawPicture(window, texBackground);
+    // Nothing chosen yet (a scene built on its own): black.
+    if (!texBackground) {
+        window.clear(sf::Color::Black);
+    } else {
+        clearUnder(window, *texBackground);
+        drawPicture(window, *texBackground);
+    }
     present(window, Overlay::NO_HINT, {});
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "assets/asset_store.hpp"
 #include "helpers.hpp"
 #include "input/action.hpp"
+#include "picture/picture.hpp"
 
 #include <SFML/Graphics.hpp>
 #include <map>
@@ -78,11 +80,10 @@ class ClothesSelector : public Object {
 public:
     enum ClothesTypes : int { SHOES = 0, PANTS = 1, SHIRT = 2 };
 
-    ClothesSelector(ClothesTypes type);
-    ClothesSelector(const ClothesSelector&) = default;
-    ClothesSelector(ClothesSelector&&) = default;
-    ClothesSelector& operator=(const ClothesSelector&) = default;
-    ClothesSelector& operator=(ClothesSelector&&) = default;
+    ClothesSelector(ClothesTypes type, const AssetStore& assets);
+    // Its buttons call back into it: a selector stays where it was built.
+    ClothesSelector(const ClothesSelector&) = delete;
+    ClothesSelector& operator=(const ClothesSelector&) = delete;
 
     void update() override;
     void draw(sf::RenderWindow& window) override;
@@ -100,7 +101,8 @@ public:
     std::vector<sf::FloatRect> buttonBounds() const;
 
 private:
-    std::vector<Picture> tex_options;
+    const AssetStore* assets;
+    std::vector<std::shared_ptr<const Picture>> tex_options;
     std::vector<Button> buttons;
 
 public:
@@ -111,7 +113,9 @@ public:
 // The phone held in a hand: the hand's pose, the feed of posts and the thumb.
 class Phone : public Object {
 public:
-    Phone(sf::RenderWindow* window, bool isOpening);
+    // Its pictures come from `assets`; those of the unlocked phone may come in later, and
+    // the phone unlocks only once they have.
+    Phone(sf::RenderWindow* window, bool isOpening, const AssetStore& assets);
     // Its animated values call back into it: a phone stays where it was built.
     Phone(const Phone&) = delete;
     Phone& operator=(const Phone&) = delete;
@@ -159,6 +163,12 @@ public:
 
 private:
     void steerThumb(float difference);
+    // Takes the pictures that have come in since; whether it has them all.
+    bool takePictures();
+    bool picturesIn() const;
+
+    const AssetStore* assets;
+    bool unlock_due = false; // the swing is over: unlocks once the pictures are in
 
     TargetedValue scroll_position;
     sf::FloatRect phone_screen;
@@ -176,37 +186,4 @@ private:
     TargetedValue phone_translation_y;
     bool flipped;
     sf::Vector2f hand_hinge;
-};
-
-// What the game draws over its scenes for play by keys and pad: a mark around the control in
-// focus and a hint that names the buttons in use, from the first key or pad button until the
-// mouse moves; and the music's volume for a moment after it changed. Nothing otherwise.
-class Overlay {
-public:
-    enum Hint { NO_HINT = 0, OPENING_HINT = 1, DRESSING_HINT = 2 };
-
-    // Shows the focus and the hints for these buttons, or hides them (NONE).
-    void setPrompts(Prompts prompts);
-    Prompts getPrompts() const;
-    // Shows the volume badge for about 1.5 s: `level` of `max_level`, or muted.
-    void showVolume(int level, int max_level, bool muted);
-    bool volumeShown() const;
-
-    void update();
-    // Whether the badge is still counting down to going away.
-    bool moving() const;
-    void draw(sf::RenderTarget& target, Hint hint, const std::vector<sf::FloatRect>& focus);
-
-private:
-    // Its pictures are read the first time anything shows, not at start-up.
-    void load();
-
-    bool loaded = false;
-    sf::Texture frame;
-    std::map<std::pair<Prompts, Hint>, sf::Texture> hints;
-    sf::Texture badge, badge_step, badge_muted;
-    Prompts prompts = Prompts::NONE;
-    int volume_updates = 0;
-    int volume_steps = 0;
-    bool volume_muted = false;
 };

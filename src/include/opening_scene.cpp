@@ -20,10 +20,11 @@ void Scene::present(sf::RenderWindow& window, Overlay::Hint hint,
     window.display();
 }
 
-OpeningScene::OpeningScene(sf::RenderWindow* window, std::function<void(int)> callback)
-    : Scene(std::move(callback)), window(window),
-      texBackground(loadPicture("../../assets/img/Scene1_UI_BGR.png")),
-      musBackground("../../assets/music/opening_scene_bg_music.wav"), phone(window, true) {
+OpeningScene::OpeningScene(sf::RenderWindow* window, std::function<void(int)> callback,
+                           const AssetStore& assets)
+    : Scene(std::move(callback)), window(window), assets(assets),
+      texBackground(assets.picture("Scene1_UI_BGR.png")),
+      musBackground(assets::musicPath("opening_scene_bg_music.wav")), phone(window, true, assets) {
     musBackground.setLooping(true);
     phone.setCallbacks();
 }
@@ -32,7 +33,7 @@ OpeningScene::~OpeningScene() = default;
 
 void OpeningScene::setCallbacks() {
     buttons.emplace_back([this] { this->callback(0); },
-                         loadCanvas("../../assets/img/UI_GetDressed_Button.png"), std::nullopt);
+                         assets.canvas("UI_GetDressed_Button.png"), std::nullopt);
 }
 
 void OpeningScene::update() {
@@ -43,8 +44,8 @@ void OpeningScene::update() {
 }
 
 void OpeningScene::draw(sf::RenderWindow& window) {
-    clearUnder(window, texBackground);
-    drawPicture(window, texBackground);
+    clearUnder(window, *texBackground);
+    drawPicture(window, *texBackground);
     phone.draw(window);
     std::vector<sf::FloatRect> focus;
     for (Button& button : buttons) {

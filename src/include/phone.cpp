@@ -1,6 +1,8 @@
 #include "object.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <cmath>
 #include <string>
 
@@ -18,26 +20,25 @@ constexpr float out_x = -790.f;                  // and in the middle
 constexpr float settling_speed = 50.f;           // feed pixels per frame back inside its ends
 constexpr float wheel_notch = 150.f;             // feed pixels per notch of the mouse wheel
 constexpr float key_scroll = 150.f;              // and per arrow key
+
+// The hand in its four poses and the thumb, by key; then the feed's posts, in order.
+constexpr std::pair<const char*, const char*> hand_pictures[] = {
+        {"frame", "Scene1_UI_Hand.png"},
+        {"frame_cropped", "Scene1_UI_Hand_Cropped.png"},
+        {"frame_locked", "Scene1_UI_Hand_Locked.png"},
+        {"frame_cropped_locked", "Scene1_UI_Hand_Cropped_Locked.png"},
+        {"thumb", "Scene1_UI_Thumb.png"},
+};
+constexpr const char* post_pictures[] = {"UI_Post1.png", "UI_Post2.png", "UI_Post3.png"};
 } // namespace
 
-Phone::Phone(sf::RenderWindow* window, bool isOpening)
+Phone::Phone(sf::RenderWindow* window, bool isOpening, const AssetStore& assets)
     : scroll_position(0.f), phone_screen({742.f, 77.f}, {508.f, 906.f}), thumb_angle(20.f * degree),
       phone_rotation(45.f), phone_scale(1.f), phone_translation_x(0.f), phone_translation_y(0.f),
-      hand_hinge(600.f, 1080.f) {
-    // Both phones show the same pictures: whichever is built second shares the first's.
-    // Turned or scaled, a picture keeps its whole canvas. The phone turns and scales only
-    // while it is locked; unlocked, it stands upright at full size, at most mirrored.
-    const bool whole = true;
-    textures.emplace("frame", sharedPicture("../../assets/img/Scene1_UI_Hand.png"));
-    textures.emplace("frame_cropped", sharedPicture("../../assets/img/Scene1_UI_Hand_Cropped.png"));
-    textures.emplace("frame_locked",
-                     sharedPicture("../../assets/img/Scene1_UI_Hand_Locked.png", whole));
-    textures.emplace("frame_cropped_locked",
-                     sharedPicture("../../assets/img/Scene1_UI_Hand_Cropped_Locked.png", whole));
-    textures.emplace("thumb", sharedPicture("../../assets/img/Scene1_UI_Thumb.png", whole));
-    for (int i = 1; i <= 3; ++i) {
-        posts.push_back(sharedPicture("../../assets/img/UI_Post" + std::to_string(i) + ".png"));
-    }
+      hand_hinge(600.f, 1080.f), assets(&assets) {
+    // Both phones show the same pictures, the store's. The locked hand and the thumb are
+    // there from the first frame; the unlocked phone's may still be on their way.
+    takePictures();
 
     thumb_angle_max = 45.f * degree;
     thumb_angle_min = 0.f;
@@ -68,7 +69,7 @@ void Phone::setCallbacks() {
     }
     // The hand swings upright over 50 frames, then the phone unlocks.
     phone_rotation.setTarget(0.f);
-    phone_rotation.setCallback([this] { phone_state = UNLOCKED; });
+    phone_rotation.setCallback([this] { unlock_due = true; });
     phone_rotation.setTimer(50.f);
 }
 
@@ -79,11 +80,42 @@ void Phone::update() {
     phone_translation_y.update();
     phone_scale.update();
     scroll_position.update();
+    // On a slow machine the swing may end before the feed is in: the phone unlocks with the
+    // first update that finds it in.
+    if (unlock_due && takePictures()) {
+        unlock_due = false;
+        phone_state = UNLOCKED;
+    }
 }
 
 bool Phone::moving() const {
     return thumb_angle.moving() || phone_rotation.moving() || phone_translation_x.moving() ||
-           phone_translation_y.moving() || phone_scale.moving() || scroll_position.moving();
+           phone_translation_y.moving() || phone_scale.moving() || scroll_position.moving() ||
+           (unlock_due && picturesIn());
+}
+
+bool Phone::takePictures() {
+    for (const auto& [key, file] : hand_pictures) {
+        if (!textures.contains(key)) {
+            if (std::shared_ptr<const Picture> picture = assets->picture(file)) {
+                textures.emplace(key, std::move(picture));
+            }
+        }
+    }
+    if (posts.empty() && std::all_of(std::begin(post_pictures), std::end(post_pictures),
+                                     [this](const char* file) { return assets->has(file); })) {
+        for (const char* file : post_pictures) {
+            posts.push_back(assets->picture(file));
+        }
+    }
+    return textures.size() == std::size(hand_pictures) && !posts.empty();
+}
+
+bool Phone::picturesIn() const {
+    const auto in = [this](const char* file) { return assets->has(file); };
+    return std::all_of(std::begin(post_pictures), std::end(post_pictures), in) &&
+           std::all_of(std::begin(hand_pictures), std::end(hand_pictures),
+                       [&](const auto& picture) { return in(picture.second); });
 }
 
 void Phone::steerThumb(float difference) {
@@ -265,13 +297,17 @@ void Phone::draw(sf::RenderWindow& window) {
     const char* frame_key = phone_state == LOCKED
                                     ? (cropped ? "frame_cropped_locked" : "frame_locked")
                                     : (cropped ? "frame_cropped" : "frame");
-    drawPicture(window, *textures.at(frame_key), sf::RenderStates(outer_transform));
+    if (const auto frame = textures.find(frame_key); frame != textures.end()) {
+        drawPicture(window, *frame->second, sf::RenderStates(outer_transform));
+    }
 
     sf::Transform hinge_transform;
     hinge_transform.translate(hinge_position);
     hinge_transform.rotate(sf::radians(thumb_angle.getValue()));
     hinge_transform.translate(-hinge_position);
-    drawPicture(window, *textures.at("thumb"), sf::RenderStates(outer_transform * hinge_transform));
+    if (const auto thumb = textures.find("thumb"); thumb != textures.end()) {
+        drawPicture(window, *thumb->second, sf::RenderStates(outer_transform * hinge_transform));
+    }
 }
 
 Phone::Status Phone::status() const {

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "object.hpp"
+#include "overlay/overlay.hpp"
 
 #include <SFML/Audio/Music.hpp>
 #include <SFML/Graphics.hpp>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <string_view>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,7 +49,8 @@ protected:
 
 class OpeningScene : public Scene {
 public:
-    OpeningScene(sf::RenderWindow* window, std::function<void(int)> callback);
+    OpeningScene(sf::RenderWindow* window, std::function<void(int)> callback,
+                         const AssetStore& assets);
 
     void update() override;
     void draw(sf::RenderWindow& window) override;
@@ -61,7 +66,8 @@ public:
 
 private:
     sf::RenderWindow* window; // to map the pointer for the buttons
-    Picture texBackground;
+    const AssetStore& assets;
+    std::shared_ptr<const Picture> texBackground;
     sf::Music musBackground;
     Phone phone;
     std::vector<Button> buttons;
@@ -69,7 +75,8 @@ private:
 
 class DressingScene : public Scene {
 public:
-    DressingScene(sf::RenderWindow* window, std::function<void(int)> callback);
+    DressingScene(sf::RenderWindow* window, std::function<void(int)> callback,
+                          const AssetStore& assets);
 
     void update() override;
     void draw(sf::RenderWindow& window) override;
@@ -89,10 +96,12 @@ private:
     std::vector<sf::FloatRect> focusMarks() const;
 
     sf::RenderWindow* window; // to map the pointer for the buttons
-    std::map<std::string, Picture> textures;
+    const AssetStore& assets;
+    std::map<std::string, std::shared_ptr<const Picture>> textures;
     sf::Music musBackground;
     Phone phone;
-    std::vector<ClothesSelector> clothes;
+    // Never moved once built: their buttons call back into them.
+    std::deque<ClothesSelector> clothes;
     std::vector<Button> buttons;
     // The selectors in `clothes` in their order on screen from top to bottom.
     std::vector<std::size_t> rows_top_down;
@@ -101,7 +110,8 @@ private:
 
 class EndingScene : public Scene {
 public:
-    EndingScene(sf::RenderWindow* window, std::function<void(int)> callback);
+    EndingScene(sf::RenderWindow* window, std::function<void(int)> callback,
+                        const AssetStore& assets);
 
     void update() override;
     void draw(sf::RenderWindow& window) override;
@@ -113,7 +123,11 @@ public:
     void setEnding(bool good_ending) override;
     bool moving() const override;
 
+    // The picture each ending shows: the game has it loaded before it calls setEnding.
+    static std::string_view picture(bool good_ending);
+
 private:
-    Picture texBackground;
+    const AssetStore& assets;
+    std::shared_ptr<const Picture> texBackground;
     sf::Music musBackground;
 };

@@ -13,6 +13,10 @@ namespace platform {
 // library would abort or crash instead.
 bool displayAnswers();
 
+// Gives the memory that the program has freed back to the system, where the C library keeps
+// it otherwise: once everything is loaded, what decoding used.
+void handBackFreedMemory();
+
 // Whether starting OpenGL mostly waits (on a driver loading, or a server answering) rather
 // than working on the game's processors: then the opening's pictures decode meanwhile.
 // Under Wine it does: the first frame came about 65 ms sooner, and the window stood empty

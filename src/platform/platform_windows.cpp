@@ -52,6 +52,10 @@ bool displayAnswers() {
     return true;
 }
 
+void handBackFreedMemory() {
+    // The Windows heap gives large blocks back by itself.
+}
+
 bool openGLStartWaits() {
     // The driver's libraries load from disk (under Wine, its server answers each step).
     return true;

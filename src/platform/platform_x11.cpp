@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <memory>
 #include <optional>
 #include <poll.h>
@@ -152,14 +155,15 @@ int ignoreGlxErrors(Display* display, XErrorEvent* error) {
 
 bool displayAnswers() {
     // The window library aborts the process when it cannot reach the X server, and crashes
-    // when the server has no OpenGL (GLX), so ask first. The connection is closed again at
-    // once: the window opens its own.
+    // when the server has no OpenGL (GLX), so ask first. The connection stays open while
+    // the game runs: an X server with no other client resets when its last one leaves, and
+    // then refuses the window's own connection for a moment.
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') {
         reportError("fitcheck: no X display: DISPLAY is not set");
         return false;
     }
-    const Connection display = connect();
+    Connection display = connect();
     if (!display) {
         reportError("fitcheck: cannot open the X display \"" + std::string(name) + "\"");
         return false;
@@ -174,7 +178,16 @@ bool displayAnswers() {
     }
     glx_opcode = opcode;
     previous_handler = XSetErrorHandler(&ignoreGlxErrors);
+    static Connection kept;
+    kept = std::move(display);
     return true;
+}
+
+void handBackFreedMemory() {
+#if defined(__GLIBC__)
+    // glibc keeps freed memory at the top of its heaps, and the decoding thread's heap apart.
+    malloc_trim(0);
+#endif
 }
 
 bool openGLStartWaits() {

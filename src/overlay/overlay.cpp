@@ -1,11 +1,12 @@
-#include "object.hpp"
+#include "overlay/overlay.hpp"
 
+#include "assets/asset_list.hpp"
+
+#include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
 #include <string>
 
 namespace {
-const std::string ui_dir = "../../assets/ui/";
-
 // The focus frame is drawn as nine slices: its corners as they are, its edges stretched.
 constexpr float frame_corner = 48.f;
 // How far the frame stands out around a control.
@@ -26,7 +27,7 @@ constexpr float badge_step_pitch = 24.f;
 const sf::Vector2f badge_muted_position(14.f, 12.f);
 
 sf::Texture loadTexture(const std::string& name) {
-    sf::Texture texture(ui_dir + name);
+    sf::Texture texture(assets::path("ui", name));
     texture.setSmooth(true);
     return texture;
 }

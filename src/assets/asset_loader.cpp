@@ -1,0 +1,239 @@
+#include "assets/asset_loader.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <vector>
+
+namespace {
+// Decoded pictures waiting for the drawing thread, at most: each holds up to a whole canvas.
+constexpr std::size_t max_waiting = 2;
+
+std::uint32_t crc32(const unsigned char* data, std::size_t size) {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> made{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) {
+                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            }
+            made[n] = c;
+        }
+        return made;
+    }();
+    std::uint32_t c = 0xffffffffu;
+    for (std::size_t i = 0; i < size; ++i) {
+        c = table[(c ^ data[i]) & 0xff] ^ (c >> 8);
+    }
+    return c ^ 0xffffffffu;
+}
+
+std::uint32_t bigEndian(const unsigned char* at) {
+    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 |
+           at[3];
+}
+
+// Whether the bytes are a whole PNG: its signature, then chunks whose checksums hold, from
+// the header to the end. The library's own error lines go to one stream that two threads
+// must not write at once, so a worker decodes only what this finds whole.
+bool wholePng(const std::vector<unsigned char>& bytes) {
+    static constexpr std::array<unsigned char, 8> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < signature.size() ||
+        !std::equal(signature.begin(), signature.end(), bytes.begin())) {
+        return false;
+    }
+    std::size_t at = signature.size();
+    bool first = true, data = false;
+    while (bytes.size() - at >= 12) {
+        const std::size_t length = bigEndian(&bytes[at]);
+        if (length > bytes.size() - at - 12) {
+            return false;
+        }
+        const unsigned char* type = &bytes[at + 4];
+        if (crc32(type, length + 4) != bigEndian(type + 4 + length)) {
+            return false;
+        }
+        const std::string_view name(reinterpret_cast<const char*>(type), 4);
+        if (first && name != "IHDR") {
+            return false;
+        }
+        first = false;
+        data = data || name == "IDAT";
+        if (name == "IEND") {
+            return data;
+        }
+        at += length + 12;
+    }
+    return false;
+}
+
+// Reads and decodes one file; for a picture, also finds its visible box and keeps only what
+// its texture will hold. Nothing here touches OpenGL or the library's error stream.
+DecodedPicture decode(const assets::File& file) {
+    DecodedPicture result;
+    result.file = &file;
+    std::ifstream in(assets::imagePath(file.name), std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
+                                           std::istreambuf_iterator<char>()};
+    sf::Image canvas;
+    if (!in.good() && !in.eof()) {
+        result.unread = true;
+    } else if (!wholePng(bytes) || !canvas.loadFromMemory(bytes.data(), bytes.size())) {
+        result.unread = true;
+    } else if (file.keep == assets::Keep::canvas) {
+        CroppedCanvas cropped = cropCanvas(canvas);
+        result.layout.size = cropped.size;
+        result.layout.box = cropped.box;
+        result.pixels = std::move(cropped.pixels);
+    } else {
+        result.layout = layoutOf(canvas, file.keep == assets::Keep::whole_picture);
+        result.pixels = keptPixels(std::move(canvas), result.layout); // no copy when kept whole
+    }
+    return result;
+}
+
+std::chrono::milliseconds testDelay() {
+    const char* value = std::getenv("FITCHECK_TEST_DECODE_DELAY_MS");
+    return std::chrono::milliseconds(value ? std::atoi(value) : 0);
+}
+} // namespace
+
+void AssetLoader::trace(const std::string& line) {
+    static const bool on = std::getenv("FITCHECK_TRACE_LOADING") != nullptr;
+    static const auto start = std::chrono::steady_clock::now();
+    if (on) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+        // Through C's stream, which locks: the worker traces too.
+        std::fputs(("loading: " + std::to_string(ms.count()) + " ms " + line + '\n').c_str(), stderr);
+    }
+}
+
+AssetLoader::AssetLoader(Mode mode) : mode(mode), delay(testDelay()) {
+    for (const assets::File& file : assets::pictures()) {
+        jobs.push_back({&file, file.when == assets::When::on_demand});
+    }
+    if (mode == Mode::worker_thread) {
+        worker = std::jthread([this](std::stop_token stop) { work(std::move(stop)); });
+    }
+}
+
+AssetLoader::~AssetLoader() = default;
+
+std::optional<AssetLoader::Job> AssetLoader::next() {
+    if (jobs.empty() || decoded.size() + static_cast<std::size_t>(decoding) >= max_waiting) {
+        return std::nullopt;
+    }
+    if (!rest_released && jobs.front().file->when != assets::When::first_frame) {
+        return std::nullopt;
+    }
+    Job job = jobs.front();
+    jobs.pop_front();
+    return job;
+}
+
+void AssetLoader::run(std::unique_lock<std::mutex>& lock, const Job& job,
+                      const std::stop_token& stop) {
+    ++decoding;
+    lock.unlock();
+    DecodedPicture result = decode(*job.file);
+    lock.lock();
+    if (delay.count() > 0 && mode == Mode::worker_thread) {
+        changed.wait_for(lock, stop, delay, [] { return false; });
+    }
+    trace((result.unread ? "broken " : "decoded ") + assets::imagePath(job.file->name).string());
+    --decoding;
+    if (!job.check_only || result.unread) {
+        decoded.push_back(std::move(result));
+    }
+}
+
+void AssetLoader::work(std::stop_token stop) {
+    std::unique_lock lock(mutex);
+    while (true) {
+        std::optional<Job> job;
+        if (!changed.wait(lock, stop, [&] { return (job = next()).has_value(); })) {
+            return;
+        }
+        run(lock, *job, stop);
+        changed.notify_all();
+    }
+}
+
+void AssetLoader::goOn() {
+    {
+        const std::lock_guard lock(mutex);
+        rest_released = true;
+    }
+    changed.notify_all();
+}
+
+void AssetLoader::want(const assets::File& file) {
+    {
+        const std::lock_guard lock(mutex);
+        std::erase_if(jobs, [&](const Job& job) { return job.file == &file; });
+        jobs.push_front({&file, false});
+    }
+    changed.notify_all();
+}
+
+std::optional<DecodedPicture> AssetLoader::take(bool opening_only) {
+    const auto wanted = [&](const assets::File& file) {
+        return !opening_only || file.when == assets::When::first_frame ||
+               file.when == assets::When::opening;
+    };
+    std::unique_lock lock(mutex);
+    if (decoded.empty() && mode == Mode::between_frames && !jobs.empty() &&
+        wanted(*jobs.front().file)) {
+        if (const std::optional<Job> job = next()) {
+            run(lock, *job);
+        }
+    }
+    if (decoded.empty() || !wanted(*decoded.front().file)) {
+        return std::nullopt;
+    }
+    DecodedPicture picture = std::move(decoded.front());
+    decoded.pop_front();
+    lock.unlock();
+    changed.notify_all(); // room for the worker to go on
+    return picture;
+}
+
+std::optional<DecodedPicture> AssetLoader::takeWaiting() {
+    while (true) {
+        if (std::optional<DecodedPicture> picture = take()) {
+            return picture;
+        }
+        std::unique_lock lock(mutex);
+        const auto stuck = [&] {
+            return decoded.empty() && decoding == 0 &&
+                   (jobs.empty() ||
+                    (!rest_released && jobs.front().file->when != assets::When::first_frame));
+        };
+        if (stuck()) {
+            return std::nullopt;
+        }
+        if (mode == Mode::worker_thread) {
+            changed.wait(lock, [&] { return !decoded.empty() || stuck(); });
+        }
+    }
+}
+
+bool AssetLoader::busy() const {
+    const std::lock_guard lock(mutex);
+    return !jobs.empty() || decoding > 0 || !decoded.empty();
+}
+
+bool AssetLoader::due() const {
+    const std::lock_guard lock(mutex);
+    if (!decoded.empty()) {
+        return true;
+    }
+    return mode == Mode::between_frames && !jobs.empty() &&
+           (rest_released || jobs.front().file->when == assets::When::first_frame);
+}

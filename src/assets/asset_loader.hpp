@@ -1,0 +1,83 @@
+#pragma once
+
+#include "assets/asset_list.hpp"
+#include "picture/picture.hpp"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+// A picture decoded off the drawing thread, handed over whole.
+struct DecodedPicture {
+    const assets::File* file = nullptr;
+    sf::Image pixels;     // what its texture takes, or a button's visible pixels
+    PictureLayout layout; // pictures only
+    // Not decoded: the file looked damaged. The drawing thread loads it again, so that the
+    // library says what is wrong with it (its lines go to one stream, which only the drawing
+    // thread writes) and the game ends there; or, if the library reads it after all, uses it.
+    bool unread = false;
+};
+
+// Decodes the game's pictures in the order of their list: the first frame's at once, the
+// rest once the first frame is on screen, at most a couple ahead of the drawing thread.
+// With a worker thread, that thread decodes; without, the drawing thread decodes one
+// picture whenever it takes one and none is waiting (a browser page has no threads).
+//
+// For tests, read only when set:
+//   FITCHECK_TEST_DECODE_DELAY_MS=N  the worker takes N ms longer for every picture;
+//   FITCHECK_TRACE_LOADING=1         one line on standard error per step of the loading
+//                                    ("loading: MS ms WHAT", counted from the start).
+class AssetLoader {
+public:
+    enum class Mode { worker_thread, between_frames };
+
+    explicit AssetLoader(Mode mode);
+    AssetLoader(const AssetLoader&) = delete;
+    AssetLoader& operator=(const AssetLoader&) = delete;
+    ~AssetLoader();
+
+    // The first frame is on screen: the rest may follow.
+    void goOn();
+    // Decodes this picture next, even if it was decoded before (an ending, once chosen).
+    void want(const assets::File& file);
+    // A decoded picture, when one is waiting; between frames, one is decoded first if none
+    // is. With `opening_only`, only one that the opening shows.
+    std::optional<DecodedPicture> take(bool opening_only = false);
+    // The same, waiting for one (the pictures of the first frame). Nothing when there is
+    // nothing more to decode.
+    std::optional<DecodedPicture> takeWaiting();
+    // Whether pictures are still to be decoded or taken.
+    bool busy() const;
+    // Whether take() would give a picture now, or between frames decode one.
+    bool due() const;
+
+    // A line of the test trace, when it is on.
+    static void trace(const std::string& line);
+
+private:
+    struct Job {
+        const assets::File* file;
+        bool check_only; // decoded only to find a broken file early
+    };
+
+    void work(std::stop_token stop);
+    // The next job that may start now (the lock held).
+    std::optional<Job> next();
+    // Decodes off the lock and stores the result (the lock held when called and after).
+    void run(std::unique_lock<std::mutex>& lock, const Job& job,
+             const std::stop_token& stop = {});
+
+    const Mode mode;
+    const std::chrono::milliseconds delay;
+    mutable std::mutex mutex;
+    std::condition_variable_any changed;
+    std::deque<Job> jobs;                // still to decode, in order
+    std::deque<DecodedPicture> decoded;  // decoded, not yet taken
+    int decoding = 0;                    // jobs being decoded now
+    bool rest_released = false;
+    std::jthread worker; // last: it stops and joins before the rest goes
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "assets/asset_list.hpp"
+#include "assets/asset_loader.hpp"
+#include "picture/picture.hpp"
+
+#include <map>
+#include <memory>
+#include <string_view>
+
+// The game's pictures, made into textures on the drawing thread as the loader decodes
+// them, and handed to the scenes that show them. Drawing never loads: a scene is built, or
+// shows a picture, once the picture is in.
+class AssetStore {
+public:
+    // Pictures come as the loader decodes them.
+    explicit AssetStore(std::unique_ptr<AssetLoader> loader);
+    // Every picture in at once, decoded on this thread (tests and tools).
+    AssetStore();
+    AssetStore(const AssetStore&) = delete;
+    AssetStore& operator=(const AssetStore&) = delete;
+
+    // Takes one picture from the loader, if one is waiting, and makes its texture. While the
+    // scene moves, only what the opening is about to show: a large texture takes a frame's
+    // time under a software renderer. Whether one came in. A picture the loader found
+    // damaged is loaded again here: the library says what is wrong and raises its error.
+    bool update(bool moving);
+    // Takes pictures until every one wanted `when` is in: the first frame's.
+    void await(assets::When when);
+    // The first frame is on screen: the loader decodes the rest.
+    void goOn();
+    // Asks for an on-demand picture.
+    void want(std::string_view name);
+
+    // Whether every picture wanted `when` is in.
+    bool ready(assets::When when) const;
+    bool has(std::string_view name) const;
+    // Whether the loader still has pictures to come; whether one waits to be taken now.
+    bool loading() const;
+    bool due() const;
+
+    // The picture, or nullptr while it is on its way. A name that is not on the list (or not
+    // a picture) throws std::invalid_argument.
+    std::shared_ptr<const Picture> picture(std::string_view name) const;
+    // A button's pixels; the picture must be in.
+    CroppedCanvas canvas(std::string_view name) const;
+
+private:
+    void arrive(DecodedPicture decoded);
+
+    std::unique_ptr<AssetLoader> loader;
+    std::map<std::string_view, std::shared_ptr<const Picture>> pictures;
+    std::map<std::string_view, CroppedCanvas> canvases;
+};

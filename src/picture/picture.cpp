@@ -1,0 +1,167 @@
+#include "picture/picture.hpp"
+
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/View.hpp>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+sf::IntRect visibleBounds(const sf::Image& image, std::optional<sf::IntRect> area) {
+    const sf::IntRect scan = area.value_or(sf::IntRect({0, 0}, sf::Vector2i(image.getSize())));
+    const std::uint8_t* pixels = image.getPixelsPtr();
+    const std::size_t width = image.getSize().x;
+    int left = scan.position.x + scan.size.x, top = scan.position.y + scan.size.y;
+    int right = 0, bottom = 0;
+    for (int y = scan.position.y; y < scan.position.y + scan.size.y; ++y) {
+        const std::uint8_t* row = pixels + 4 * width * static_cast<std::size_t>(y);
+        for (int x = scan.position.x; x < scan.position.x + scan.size.x; ++x) {
+            if (row[4 * static_cast<std::size_t>(x) + 3] != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = y + 1;
+            }
+        }
+    }
+    if (right <= left) {
+        return {};
+    }
+    return sf::IntRect({left, top}, {right - left, bottom - top});
+}
+
+PictureLayout layoutOf(const sf::Image& canvas, bool whole) {
+    PictureLayout layout;
+    layout.size = canvas.getSize();
+    layout.box = visibleBounds(canvas);
+    layout.whole = whole;
+    const std::uint8_t* pixels = canvas.getPixelsPtr();
+    const std::size_t count = std::size_t{layout.size.x} * layout.size.y;
+    layout.opaque = count > 0;
+    for (std::size_t i = 0; i < count && layout.opaque; ++i) {
+        layout.opaque = pixels[4 * i + 3] == 255;
+    }
+    return layout;
+}
+
+sf::Image keptPixels(sf::Image canvas, const PictureLayout& layout) {
+    if (layout.box.size.x <= 0) {
+        return {};
+    }
+    if (layout.whole || layout.box.size == sf::Vector2i(layout.size)) {
+        return canvas;
+    }
+    sf::Image kept(sf::Vector2u(layout.box.size));
+    (void)kept.copy(canvas, {0, 0}, layout.box);
+    return kept;
+}
+
+Picture makePicture(const sf::Image& kept, const PictureLayout& layout) {
+    Picture picture;
+    static_cast<PictureLayout&>(picture) = layout;
+    if (picture.box.size.x > 0) {
+        picture.texture = sf::Texture(kept);
+    }
+    return picture;
+}
+
+Picture cropPicture(const sf::Image& canvas, bool whole) {
+    Picture picture;
+    static_cast<PictureLayout&>(picture) = layoutOf(canvas, whole);
+    if (picture.box.size.x > 0) {
+        picture.texture = whole ? sf::Texture(canvas) : sf::Texture(canvas, false, picture.box);
+    }
+    return picture;
+}
+
+CroppedCanvas cropCanvas(const sf::Image& canvas) {
+    CroppedCanvas cropped{canvas.getSize(), visibleBounds(canvas), {}};
+    if (cropped.box.size.x > 0) {
+        cropped.pixels = sf::Image(sf::Vector2u(cropped.box.size));
+        (void)cropped.pixels.copy(canvas, {0, 0}, cropped.box);
+    }
+    return cropped;
+}
+
+namespace {
+// The target's pixels that a rectangle of the canvas can touch when drawn with
+// `transform`, with two pixels to spare on every side, clamped to the target.
+sf::IntRect reach(const sf::RenderTarget& target, const sf::IntRect& rect,
+                  const sf::Transform& transform) {
+    const sf::Vector2f corner(rect.position);
+    const sf::Vector2f far_corner(rect.position + rect.size);
+    sf::Vector2i low(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    sf::Vector2i high(std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
+    for (const sf::Vector2f point : {corner, far_corner, sf::Vector2f(corner.x, far_corner.y),
+                                     sf::Vector2f(far_corner.x, corner.y)}) {
+        const sf::Vector2i pixel = target.mapCoordsToPixel(transform.transformPoint(point));
+        low = {std::min(low.x, pixel.x), std::min(low.y, pixel.y)};
+        high = {std::max(high.x, pixel.x), std::max(high.y, pixel.y)};
+    }
+    const sf::Vector2i size(target.getSize());
+    low = {std::clamp(low.x - 2, 0, size.x), std::clamp(low.y - 2, 0, size.y)};
+    high = {std::clamp(high.x + 3, 0, size.x), std::clamp(high.y + 3, 0, size.y)};
+    return {low, high - low};
+}
+
+// `view` cut to the given pixels of the target. The view takes the cut as a fraction of
+// the target, so the fraction is checked against the pixels the library will use.
+sf::View cutTo(sf::View view, const sf::IntRect& pixels, const sf::RenderTarget& target) {
+    const sf::Vector2f size(target.getSize());
+    sf::FloatRect fraction({static_cast<float>(pixels.position.x) / size.x,
+                            static_cast<float>(pixels.position.y) / size.y},
+                           {static_cast<float>(pixels.size.x) / size.x,
+                            static_cast<float>(pixels.size.y) / size.y});
+    view.setScissor(fraction);
+    const sf::IntRect used = target.getScissor(view);
+    if (used != pixels) {
+        // Nudge by a quarter pixel towards what was asked.
+        const auto nudge = [](int want, int got, float unit) {
+            return want == got ? 0.f : (want > got ? 0.25f : -0.25f) / unit;
+        };
+        fraction.position.x += nudge(pixels.position.x, used.position.x, size.x);
+        fraction.position.y += nudge(pixels.position.y, used.position.y, size.y);
+        fraction.size.x += nudge(pixels.size.x, used.size.x, size.x);
+        fraction.size.y += nudge(pixels.size.y, used.size.y, size.y);
+        view.setScissor(fraction);
+    }
+    return view;
+}
+} // namespace
+
+void clearUnder(sf::RenderTarget& target, const Picture& background) {
+    const sf::View& view = target.getView();
+    const sf::View& whole_target = target.getDefaultView();
+    const bool covers = background.opaque && view.getCenter() == whole_target.getCenter() &&
+                        view.getSize() == whole_target.getSize() &&
+                        view.getRotation() == whole_target.getRotation() &&
+                        view.getViewport() == sf::FloatRect({0.f, 0.f}, {1.f, 1.f}) &&
+                        sf::Vector2f(background.size) == view.getSize();
+    if (!covers) {
+        target.clear(sf::Color::Black);
+    }
+}
+
+void drawPicture(sf::RenderTarget& target, const Picture& picture, sf::RenderStates states) {
+    if (picture.box.size.x <= 0 || picture.box.size.y <= 0) {
+        return;
+    }
+    if (picture.opaque) {
+        states.blendMode = sf::BlendNone;
+    }
+    sf::Sprite sprite(picture.texture);
+    if (!picture.whole) {
+        sprite.setPosition(sf::Vector2f(picture.box.position));
+        target.draw(sprite, states);
+        return;
+    }
+    // The whole canvas, but only where its box can land: elsewhere every pixel would come
+    // from a fully transparent one and leave the target as it is.
+    const sf::IntRect pixels = reach(target, picture.box, states.transform);
+    if (pixels.size.x <= 0 || pixels.size.y <= 0) {
+        return;
+    }
+    const sf::View last_view = target.getView();
+    target.setView(cutTo(last_view, pixels, target));
+    target.draw(sprite, states);
+    target.setView(last_view);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/RenderStates.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/Texture.hpp>
+#include <SFML/System/Vector2.hpp>
+#include <optional>
+
+// Where the visible pixels of a full-window canvas stand, worked out from its pixels alone
+// (no OpenGL), so that it can be done away from the thread that draws.
+struct PictureLayout {
+    sf::IntRect box;     // where the visible pixels stand on the canvas
+    sf::Vector2u size;   // the whole canvas
+    bool opaque = false; // every pixel of the canvas solid
+    bool whole = false;  // the texture holds the whole canvas
+};
+
+// A picture from a full-window canvas. Most of each canvas is fully transparent, and a
+// fully transparent pixel changes nothing where it is drawn, so only the box around the
+// visible pixels is kept and drawn. A picture that is drawn turned or scaled keeps its
+// whole canvas instead, and is drawn whole but cut to where its box lands: a texture of
+// another size would round a few texture coordinates the other way.
+struct Picture : PictureLayout {
+    sf::Texture texture; // the box's pixels, or the whole canvas (empty when nothing shows)
+};
+
+// A button's picture: where its visible pixels stand on the canvas, and those pixels alone
+// in main memory (a button keeps them for its hit test and makes its texture from them).
+struct CroppedCanvas {
+    sf::Vector2u size; // the whole canvas
+    sf::IntRect box;   // the visible pixels' box (empty when nothing shows)
+    sf::Image pixels;  // the box's pixels
+};
+
+// The smallest rectangle holding every pixel of `image` (or of `area` of it) that is not
+// fully transparent; empty when there is none.
+sf::IntRect visibleBounds(const sf::Image& image, std::optional<sf::IntRect> area = std::nullopt);
+
+PictureLayout layoutOf(const sf::Image& canvas, bool whole = false);
+// The pixels the picture's texture takes: the box alone, or the whole canvas.
+sf::Image keptPixels(sf::Image canvas, const PictureLayout& layout);
+// The picture of pixels that keptPixels gave, handed to OpenGL (on the drawing thread).
+Picture makePicture(const sf::Image& kept, const PictureLayout& layout);
+Picture cropPicture(const sf::Image& canvas, bool whole = false);
+CroppedCanvas cropCanvas(const sf::Image& canvas);
+
+// Clears the target to black, unless `background` is about to cover every pixel of it
+// with solid ones: then the clear could never show.
+void clearUnder(sf::RenderTarget& target, const Picture& background);
+
+// Draws the picture as its whole canvas would be drawn with `states`. A fully solid one is
+// drawn without blending: over solid pixels blending gives the source colour anyway.
+void drawPicture(sf::RenderTarget& target, const Picture& picture,
+                 sf::RenderStates states = sf::RenderStates::Default);
