@@ -345,6 +345,7 @@ for await (const raw of input) {
     console.log(`error ${line.split(/\s+/)[0]}: ${String(e.message ?? e).replace(/\n/g, ' ')}`);
   }
 }
-try { await send('Browser.close'); } catch { /* already closing */ }
+// Chromium may close the connection before it answers.
+await Promise.race([send('Browser.close').catch(() => {}), sleep(2000)]);
 ws.close();
 process.exit(failed ? 1 : 0);
