@@ -12,15 +12,13 @@
 #include "game.hpp"
 
 #include <SFML/Window/Context.hpp>
-#include <optional>
-
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
 
-sf::Vector2i parsePoint(const char* text)
-{
+sf::Vector2i parsePoint(const char* text) {
     int x = 0;
     int y = 0;
     if (std::sscanf(text, "%d,%d", &x, &y) != 2) {
@@ -30,8 +28,7 @@ sf::Vector2i parsePoint(const char* text)
     return {x, y};
 }
 
-void click(Game& game, sf::Vector2i position)
-{
+void click(Game& game, sf::Vector2i position) {
     game.handleEvent(sf::Event::MouseMoved{position});
     game.handleEvent(sf::Event::MouseButtonPressed{sf::Mouse::Button::Left, position});
     game.handleEvent(sf::Event::MouseButtonReleased{sf::Mouse::Button::Left, position});
@@ -39,8 +36,7 @@ void click(Game& game, sf::Vector2i position)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Take out our own arguments; the rest are the common ones.
     sf::Vector2i to_dressing{-1, -1};
     sf::Vector2i to_ending{-1, -1};
@@ -77,7 +73,9 @@ int main(int argc, char** argv)
         }
         game.frame();
     };
-    const auto update = [&] { game.current()->update(); };
+    const auto update = [&] {
+        game.current()->update();
+    };
     pass();
     recorder.firstFrame();
     if (options.hold) {
@@ -95,8 +93,10 @@ int main(int argc, char** argv)
         pass();
     }
     if (game.current() != game.scene(1)) {
-        std::fprintf(stderr, "game_bench: the get-dressed click at %d,%d did not reach the dressing scene\n",
-                     to_dressing.x, to_dressing.y);
+        std::fprintf(
+                stderr,
+                "game_bench: the get-dressed click at %d,%d did not reach the dressing scene\n",
+                to_dressing.x, to_dressing.y);
         return 1;
     }
     recorder.run("dressing", options.warmup, pass, update);
@@ -110,8 +110,8 @@ int main(int argc, char** argv)
         pass();
     }
     if (game.current() != game.scene(2)) {
-        std::fprintf(stderr, "game_bench: the ready click at %d,%d did not reach the ending\n", to_ending.x,
-                     to_ending.y);
+        std::fprintf(stderr, "game_bench: the ready click at %d,%d did not reach the ending\n",
+                     to_ending.x, to_ending.y);
         return 1;
     }
     recorder.run("ending", options.warmup, pass, update);

@@ -68,8 +68,8 @@ int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& lin
     while (window.isOpen()) {
         // Resting waits for the next event, or a while: a picture the loader decodes
         // meanwhile is seen at the next look.
-        const bool resting = !dirty && !game.moving() && input.feedScroll() == 0.f &&
-                             !game.loadingDue();
+        const bool resting =
+                !dirty && !game.moving() && input.feedScroll() == 0.f && !game.loadingDue();
         std::optional<sf::Event> event = resting ? window.waitEvent(rest_wait) : window.pollEvent();
         bool events = false;
         for (; event; event = window.pollEvent()) {

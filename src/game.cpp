@@ -32,13 +32,15 @@ Game::Game(sf::RenderWindow& window, std::unique_ptr<AssetLoader> loader)
 void Game::build(std::size_t index) {
     // The callbacks only ever run from inside the frame loop, once a scene is current.
     if (index == 0) {
-        scenes[0] = std::make_unique<OpeningScene>(&window, [this](int) { switchTo(1); }, store);
+        scenes[0] = std::make_unique<OpeningScene>(
+                &window, [this](int) { switchTo(1); }, store);
     } else if (index == 1) {
         scenes[1] = std::make_unique<DressingScene>(
                 &window, [this](int outcome) { switchTo(2, outcome); }, store);
         AssetLoader::trace("built the wardrobe");
     } else {
-        scenes[2] = std::make_unique<EndingScene>(&window, [](int) {}, store);
+        scenes[2] = std::make_unique<EndingScene>(
+                &window, [](int) {}, store);
     }
     scenes[index]->setCallbacks();
     scenes[index]->overlay = &overlay_;
@@ -116,8 +118,7 @@ bool Game::load() {
     // frame's time under a software renderer, unseen while nothing moves.
     store.update(!pending && currentScene->moving());
     // Built while the opening rests, or at once when the player has asked for it.
-    if (!scenes[1] && (pending || !currentScene->moving()) &&
-        store.ready(assets::When::wardrobe)) {
+    if (!scenes[1] && (pending || !currentScene->moving()) && store.ready(assets::When::wardrobe)) {
         build(1);
     }
     bool switched = false;

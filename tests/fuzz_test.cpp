@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -798,10 +798,13 @@ void fuzzScene(std::uint32_t seed, int events, int index, SceneTally& tally) {
 
     int calls = 0;
     std::vector<int> outcomes;
-    SceneType scene(&window, [&](int outcome) {
-        ++calls;
-        outcomes.push_back(outcome);
-    }, test::assets());
+    SceneType scene(
+            &window,
+            [&](int outcome) {
+                ++calls;
+                outcomes.push_back(outcome);
+            },
+            test::assets());
     scene.setCallbacks();
     if (index == 2) {
         scene.setEnding(seed % 2 == 0);

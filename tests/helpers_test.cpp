@@ -210,11 +210,11 @@ TEST(Picture, DrawsTheSamePixelsAsItsWholeCanvas) {
         sf::Transform transform;
         bool turns; // only a whole picture may be drawn turned or scaled
     };
-    for (const Case& c : {Case{"in place", sf::Transform(), false},
-                          Case{"shifted", sf::Transform().translate({-310.f, 57.f}), false},
-                          Case{"off the window", sf::Transform().translate({1700.f, 0.f}), false},
-                          Case{"turned and scaled", turned, true},
-                          Case{"mirrored", mirrored, true}}) {
+    for (const Case& c :
+         {Case{"in place", sf::Transform(), false},
+          Case{"shifted", sf::Transform().translate({-310.f, 57.f}), false},
+          Case{"off the window", sf::Transform().translate({1700.f, 0.f}), false},
+          Case{"turned and scaled", turned, true}, Case{"mirrored", mirrored, true}}) {
         const sf::RenderStates states(c.transform);
         window.draw(sf::Sprite(background));
         window.draw(sf::Sprite(canvas), states);

@@ -599,7 +599,8 @@ TEST(InputFeed, ThePadScrollsByPixelsWithinTheFeed) {
 
 TEST(InputOpening, AcceptPressesGetDressedAtOnceEvenWhileTheHandSwings) {
     std::vector<int> calls;
-    OpeningScene scene(&test::window(), [&calls](int outcome) { calls.push_back(outcome); }, test::assets());
+    OpeningScene scene(
+            &test::window(), [&calls](int outcome) { calls.push_back(outcome); }, test::assets());
     scene.setCallbacks();
     EXPECT_TRUE(scene.handleAction(ACCEPT));
     ASSERT_EQ(calls, std::vector<int>{0});
@@ -613,7 +614,8 @@ TEST(InputOpening, AcceptPressesGetDressedAtOnceEvenWhileTheHandSwings) {
 
 TEST(InputOpening, FeedKeysAndWheelOnlyOnceUnlockedAndNotDuringADrag) {
     std::vector<int> calls;
-    OpeningScene scene(&test::window(), [&calls](int outcome) { calls.push_back(outcome); }, test::assets());
+    OpeningScene scene(
+            &test::window(), [&calls](int outcome) { calls.push_back(outcome); }, test::assets());
     scene.setCallbacks();
     updates(scene, 49);
     for (Action action : scroll_actions) {
@@ -667,7 +669,8 @@ TEST(InputOpening, FeedKeysAndWheelOnlyOnceUnlockedAndNotDuringADrag) {
 // -1 when the ready button was never pressed, -2 when more than once.
 int outcomeAfter(const std::vector<Action>& keys) {
     std::vector<int> calls;
-    DressingScene scene(&test::window(), [&calls](int outcome) { calls.push_back(outcome); }, test::assets());
+    DressingScene scene(
+            &test::window(), [&calls](int outcome) { calls.push_back(outcome); }, test::assets());
     scene.setCallbacks();
     for (Action action : keys) {
         scene.handleAction(action);
@@ -719,7 +722,8 @@ TEST(InputDressing, FocusAndStepsByKeysJudgeTheOutfit) {
 TEST(InputDressing, TheRowsGoShirtPantsShoesFromTheTop) {
     // Rows 1 and 2 both hold three garments: a mouse click on the shoes tells them apart.
     std::vector<int> calls;
-    DressingScene scene(&test::window(), [&calls](int outcome) { calls.push_back(outcome); }, test::assets());
+    DressingScene scene(
+            &test::window(), [&calls](int outcome) { calls.push_back(outcome); }, test::assets());
     scene.setCallbacks();
     for (Action action : {RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, DOWN, RIGHT}) {
         scene.handleAction(action);
@@ -756,7 +760,8 @@ TEST(InputDressing, AKeyedStepShowsThePressedLookForNineUpdates) {
     EXPECT_EQ(alone.getState(), Button::NORMAL) << "a keyed click left the pointer's state";
 
     // The scene keeps updating while a garment's button shows the look.
-    DressingScene scene(&test::window(), [](int) {}, test::assets());
+    DressingScene scene(
+            &test::window(), [](int) {}, test::assets());
     scene.setCallbacks();
     ASSERT_FALSE(scene.moving());
     EXPECT_TRUE(scene.handleAction(LEFT));
@@ -769,7 +774,8 @@ TEST(InputDressing, AKeyedStepShowsThePressedLookForNineUpdates) {
 
 TEST(InputDressing, ThePhoneComesOutByKeysScrollsAndGoesBack) {
     std::vector<int> calls;
-    DressingScene scene(&test::window(), [&calls](int outcome) { calls.push_back(outcome); }, test::assets());
+    DressingScene scene(
+            &test::window(), [&calls](int outcome) { calls.push_back(outcome); }, test::assets());
     scene.setCallbacks();
     EXPECT_FALSE(scene.handleAction(BACK)) << "nothing is out";
     EXPECT_TRUE(scene.handleAction(PREVIOUS)); // from the top round to the phone

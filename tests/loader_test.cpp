@@ -12,8 +12,8 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -231,7 +231,8 @@ TEST(Loader, ABrokenPictureIsReportedOnceAndNamed) {
         EXPECT_EQ(text.find(path, at + 1), std::string::npos) << "named twice:\n" << text;
         const std::size_t failed = text.find("Failed to load image");
         EXPECT_EQ(text.find("Failed to load image", failed + 1), std::string::npos)
-                << "reported twice:\n" << text;
+                << "reported twice:\n"
+                << text;
     }
 }
 

@@ -60,7 +60,9 @@ TEST(DressingScene, ReadyButtonJudgesTheOutfitAtTheClick) {
     }
     for (const Case& c : cases) {
         std::vector<int> calls;
-        DressingScene scene(&test::window(), [&calls](int outcome) { calls.push_back(outcome); }, test::assets());
+        DressingScene scene(
+                &test::window(), [&calls](int outcome) { calls.push_back(outcome); },
+                test::assets());
         scene.setCallbacks();
         for (int i = 0; i < 3; ++i) {
             for (int k = 0; k < c.forward_steps[i]; ++k) {
@@ -128,7 +130,8 @@ TEST(ClothesSelector, TransparentPartsOfItsButtonsDoNothing) {
                     }
                 }
             }
-            ClothesSelector selector(static_cast<ClothesSelector::ClothesTypes>(row), test::assets());
+            ClothesSelector selector(static_cast<ClothesSelector::ClothesTypes>(row),
+                                     test::assets());
             selector.setCallbacks();
             int transparent = 0;
             for (unsigned y = low.y; y <= high.y; y += 3) {
@@ -229,7 +232,8 @@ TEST(DressingScene, DrawsItsLayersInOrder) {
     for (const sf::Image& picture : pictures) {
         order.push_back(&picture);
     }
-    DressingScene scene(&test::window(), [](int) {}, test::assets());
+    DressingScene scene(
+            &test::window(), [](int) {}, test::assets());
     scene.setCallbacks();
     const sf::Image shot = test::screenshot(test::window(), [&] { scene.draw(test::window()); });
 
@@ -390,10 +394,13 @@ TEST(Game, TheSwitchingReleaseStillReachesThePhone) {
 TEST(OpeningScene, DrawsPhoneOverBackgroundAndButtonOverPhone) {
     sf::RenderWindow& window = test::window();
     int switches = 0;
-    OpeningScene scene(&window, [&switches](int outcome) {
-        EXPECT_EQ(outcome, 0);
-        ++switches;
-    }, test::assets());
+    OpeningScene scene(
+            &window,
+            [&switches](int outcome) {
+                EXPECT_EQ(outcome, 0);
+                ++switches;
+            },
+            test::assets());
     const sf::Image background(test::asset("img/Scene1_UI_BGR.png"));
     const sf::Image button(test::asset("img/UI_GetDressed_Button.png"));
     const sf::Vector2i at = test::solidPoint("UI_GetDressed_Button.png");

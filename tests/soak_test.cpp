@@ -16,8 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <deque>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -71,9 +71,10 @@ class Session {
 public:
     Session()
         : window(test::window()), opening(&window, true, test::assets()),
-          dressing(&window, false, test::assets()),
-          openingScene(&window, [](int) {}, test::assets()),
-          dressingScene(&window, [](int) {}, test::assets()) {
+          dressing(&window, false, test::assets()), openingScene(
+                                                            &window, [](int) {}, test::assets()),
+          dressingScene(
+                  &window, [](int) {}, test::assets()) {
         selectors.emplace_back(ClothesSelector::SHOES, test::assets());
         selectors.emplace_back(ClothesSelector::PANTS, test::assets());
         selectors.emplace_back(ClothesSelector::SHIRT, test::assets());

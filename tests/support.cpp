@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 namespace test {
 
@@ -16,11 +17,17 @@ sf::RenderWindow& window() {
 const AssetStore& assets() {
     static const std::unique_ptr<AssetStore> store = [] {
         window(); // the textures need the window's context first
-        auto made = std::make_unique<AssetStore>();
+        // Decoded on a thread of its own while this one makes the textures.
+        auto made = std::make_unique<AssetStore>(
+                std::make_unique<AssetLoader>(AssetLoader::Mode::worker_thread));
+        made->await(assets::When::first_frame);
+        made->goOn();
         made->want("Good_End.png");
         made->want("Bad_End.png");
         while (made->loading()) {
-            made->update(false);
+            if (!made->update(false)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
         return made;
     }();

@@ -2,13 +2,13 @@
 
 // Shared pieces of the game's tests: one real window, pointer events and pixel reads.
 
+#include "assets/asset_store.hpp"
+
 #include <SFML/Graphics.hpp>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "assets/asset_store.hpp"
 
 namespace test {
 

@@ -42,7 +42,8 @@ std::uint32_t bigEndian(const unsigned char* at) {
 // the header to the end. The library's own error lines go to one stream that two threads
 // must not write at once, so a worker decodes only what this finds whole.
 bool wholePng(const std::vector<unsigned char>& bytes) {
-    static constexpr std::array<unsigned char, 8> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    static constexpr std::array<unsigned char, 8> signature{0x89, 'P',  'N',  'G',
+                                                            '\r', '\n', 0x1a, '\n'};
     if (bytes.size() < signature.size() ||
         !std::equal(signature.begin(), signature.end(), bytes.begin())) {
         return false;
@@ -110,7 +111,8 @@ void AssetLoader::trace(const std::string& line) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - start);
         // Through C's stream, which locks: the worker traces too.
-        std::fputs(("loading: " + std::to_string(ms.count()) + " ms " + line + '\n').c_str(), stderr);
+        std::fputs(("loading: " + std::to_string(ms.count()) + " ms " + line + '\n').c_str(),
+                   stderr);
     }
 }
 

@@ -68,16 +68,15 @@ private:
     // The next job that may start now (the lock held).
     std::optional<Job> next();
     // Decodes off the lock and stores the result (the lock held when called and after).
-    void run(std::unique_lock<std::mutex>& lock, const Job& job,
-             const std::stop_token& stop = {});
+    void run(std::unique_lock<std::mutex>& lock, const Job& job, const std::stop_token& stop = {});
 
     const Mode mode;
     const std::chrono::milliseconds delay;
     mutable std::mutex mutex;
     std::condition_variable_any changed;
-    std::deque<Job> jobs;                // still to decode, in order
-    std::deque<DecodedPicture> decoded;  // decoded, not yet taken
-    int decoding = 0;                    // jobs being decoded now
+    std::deque<Job> jobs;               // still to decode, in order
+    std::deque<DecodedPicture> decoded; // decoded, not yet taken
+    int decoding = 0;                   // jobs being decoded now
     bool rest_released = false;
     std::jthread worker; // last: it stops and joins before the rest goes
 };

@@ -47,11 +47,9 @@ void ClothesSelector::setCallbacks() {
     // Room for both buttons first: a Button has no move constructor, so growing the list
     // would copy the next button, picture and hit-test image included.
     buttons.reserve(2);
-    buttons.emplace_back(step_forward,
-                         assets->canvas("UI_Wardrobe_" + item_name + "Next.png"),
+    buttons.emplace_back(step_forward, assets->canvas("UI_Wardrobe_" + item_name + "Next.png"),
                          std::nullopt);
-    buttons.emplace_back(step_back,
-                         assets->canvas("UI_Wardrobe_" + item_name + "Prev.png"),
+    buttons.emplace_back(step_back, assets->canvas("UI_Wardrobe_" + item_name + "Prev.png"),
                          std::nullopt);
 }
 

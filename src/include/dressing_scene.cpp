@@ -12,7 +12,8 @@ constexpr std::size_t places = 5;
 DressingScene::DressingScene(sf::RenderWindow* window, std::function<void(int)> callback,
                              const AssetStore& assets)
     : Scene(std::move(callback)), window(window), assets(assets),
-      musBackground(assets::musicPath("dressing_scene_bg_music.wav")), phone(window, false, assets) {
+      musBackground(assets::musicPath("dressing_scene_bg_music.wav")),
+      phone(window, false, assets) {
     textures.emplace("background", assets.picture("Scene2_UI_BGR.png"));
     textures.emplace("glow", assets.picture("UI_Wardrobe_Glow.png"));
     textures.emplace("lines", assets.picture("UI_Wardrobe_Lines.png"));

@@ -12,7 +12,8 @@ EndingScene::~EndingScene() = default;
 
 void EndingScene::setEnding(bool good_ending) {
     texBackground = assets.picture(picture(good_ending));
-    musBackground = sf::Music(assets::musicPath(good_ending ? "good_ending.wav" : "bad_ending.wav"));
+    musBackground =
+            sf::Music(assets::musicPath(good_ending ? "good_ending.wav" : "bad_ending.wav"));
     // The good ending celebrates on and on; the bad one is a single phrase.
     musBackground.setLooping(good_ending);
 }

@@ -32,8 +32,8 @@ OpeningScene::OpeningScene(sf::RenderWindow* window, std::function<void(int)> ca
 OpeningScene::~OpeningScene() = default;
 
 void OpeningScene::setCallbacks() {
-    buttons.emplace_back([this] { this->callback(0); },
-                         assets.canvas("UI_GetDressed_Button.png"), std::nullopt);
+    buttons.emplace_back([this] { this->callback(0); }, assets.canvas("UI_GetDressed_Button.png"),
+                         std::nullopt);
 }
 
 void OpeningScene::update() {

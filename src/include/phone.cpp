@@ -1,10 +1,10 @@
 #include "object.hpp"
 
 #include <algorithm>
-#include <iterator>
-#include <utility>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <utility>
 
 Object::~Object() = default;
 
@@ -112,7 +112,9 @@ bool Phone::takePictures() {
 }
 
 bool Phone::picturesIn() const {
-    const auto in = [this](const char* file) { return assets->has(file); };
+    const auto in = [this](const char* file) {
+        return assets->has(file);
+    };
     return std::all_of(std::begin(post_pictures), std::end(post_pictures), in) &&
            std::all_of(std::begin(hand_pictures), std::end(hand_pictures),
                        [&](const auto& picture) { return in(picture.second); });

@@ -7,10 +7,10 @@
 #include <SFML/Graphics.hpp>
 #include <deque>
 #include <functional>
-#include <memory>
-#include <string_view>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One full-window screen of the game. Scenes hand out callbacks bound to themselves,
@@ -50,7 +50,7 @@ protected:
 class OpeningScene : public Scene {
 public:
     OpeningScene(sf::RenderWindow* window, std::function<void(int)> callback,
-                         const AssetStore& assets);
+                 const AssetStore& assets);
 
     void update() override;
     void draw(sf::RenderWindow& window) override;
@@ -76,7 +76,7 @@ private:
 class DressingScene : public Scene {
 public:
     DressingScene(sf::RenderWindow* window, std::function<void(int)> callback,
-                          const AssetStore& assets);
+                  const AssetStore& assets);
 
     void update() override;
     void draw(sf::RenderWindow& window) override;
@@ -111,7 +111,7 @@ private:
 class EndingScene : public Scene {
 public:
     EndingScene(sf::RenderWindow* window, std::function<void(int)> callback,
-                        const AssetStore& assets);
+                const AssetStore& assets);
 
     void update() override;
     void draw(sf::RenderWindow& window) override;
