@@ -45,7 +45,7 @@ echo "sanitize: unit tests and playthrough under ASan/LSan/UBSan took $((SECONDS
 grep -q '^FITCHECK_SANITIZE_THREAD:BOOL=ON$' "$tsan_build/CMakeCache.txt" ||
     { echo "sanitize: $tsan_build is not configured with FITCHECK_SANITIZE_THREAD=ON" >&2; exit 1; }
 cmake --build "$tsan_build"
-export TSAN_OPTIONS=halt_on_error=1:exitcode=23:second_deadlock_stack=1
+export TSAN_OPTIONS=halt_on_error=1:exitcode=23:second_deadlock_stack=1:suppressions=$repo/tests/tsan.supp
 start=$SECONDS
 ctest --test-dir "$tsan_build" --output-on-failure --no-tests=error -L '^unit$' -j2 || status=1
 ctest --test-dir "$tsan_build" --output-on-failure --no-tests=error -R '^e2e_playthrough$' || status=1

@@ -22,7 +22,7 @@ for c in "${cases[@]}"; do
     rm -rf "$tree"
     mkdir -p "$tree/build/bin"
     cp -a "$FITCHECK_ASSETS" "$tree/assets"
-    ln -s "$FITCHECK_BIN" "$tree/build/bin/fitcheck"
+    cp "$FITCHECK_BIN" "$tree/build/bin/fitcheck"
     for f in "${files[@]}"; do
         size=$(stat -c %s "$FITCHECK_ASSETS/img/$f")
         # Keep the first 100 and the last 100 bytes; noise between.
