@@ -30,7 +30,8 @@
 #
 # Environment (set by CTest): FITCHECK_BIN, XTOOL, FITCHECK_ASSETS, E2E_SCRATCH.
 # Optional: BROKEN_ASSETS_JOBS (lanes, default 2), BROKEN_ASSETS_ONLY (a regex matched
-# against "FILE KIND", e.g. 'Good_End.png empty', to replay some cases).
+# against "FILE KIND", e.g. 'Good_End.png empty', to replay some cases), BROKEN_ASSETS_EXCEPT
+# (a regex of the same kind: cases left to another run, which plays them on a busy machine).
 set -euo pipefail
 
 : "${FITCHECK_BIN:?path to the fitcheck executable}"
@@ -39,6 +40,7 @@ set -euo pipefail
 : "${E2E_SCRATCH:?scratch directory}"
 jobs=${BROKEN_ASSETS_JOBS:-2}
 only=${BROKEN_ASSETS_ONLY:-}
+except=${BROKEN_ASSETS_EXCEPT:-}
 
 # Bounds, in seconds: generous, since under a loaded machine the game's start-up (window,
 # GL context, 45 full-window pictures) alone can take several seconds.
@@ -114,6 +116,15 @@ if [[ -n $only ]]; then
     done
     ordered=("${selected[@]}")
     ((${#ordered[@]})) || die "no case matches '$only'"
+fi
+if [[ -n $except ]]; then
+    selected=()
+    for c in "${ordered[@]}"; do
+        read -r f k _ <<<"$c"
+        [[ "$f $k" =~ $except ]] || selected+=("$c")
+    done
+    echo "--- $((${#ordered[@]} - ${#selected[@]})) cases left to another run ('$except')"
+    ordered=("${selected[@]}")
 fi
 
 # --- the scratch trees --------------------------------------------------------

@@ -19,17 +19,11 @@ for _ in 1 2; do
 done
 step "two busy loops: ${helper_pids[*]}"
 
-# The pictures of the first frame, which the game decodes before it shows anything.
-first_frame='Scene1_UI_BGR|Scene1_UI_Hand_Cropped_Locked|Scene1_UI_Thumb|UI_GetDressed_Button|Scene1_UI_Hand_Locked'
-later=()
-for f in "$FITCHECK_ASSETS"/img/*.png; do
-    name=$(basename "$f" .png)
-    [[ $name =~ ^($first_frame)$ ]] || later+=("$name")
-done
-((${#later[@]} == 27)) || fail "expected 27 pictures after the first frame, found ${#later[@]}"
+# The cases of the pictures decoded after the first frame (e2e_broken_assets leaves them here).
+later=$BROKEN_LATER_PICTURES
 
-step "1. the broken-asset cases of the ${#later[@]} pictures decoded after the first frame"
-BROKEN_ASSETS_ONLY="^img/($(IFS='|'; echo "${later[*]}"))\\.png " E2E_SCRATCH=$E2E_SCRATCH/broken \
+step "1. the broken-asset cases of the pictures decoded after the first frame"
+BROKEN_ASSETS_ONLY=$later E2E_SCRATCH=$E2E_SCRATCH/broken \
     bash "$here/broken_assets.sh" >"$E2E_SCRATCH/broken.log" 2>&1 ||
     fail "broken-asset cases on a busy machine: $(tail -n 30 "$E2E_SCRATCH/broken.log")"
 grep -E '^--- |cases' "$E2E_SCRATCH/broken.log" | tail -n 3
@@ -37,6 +31,8 @@ grep -E '^--- |cases' "$E2E_SCRATCH/broken.log" | tail -n 3
 step "2. both endings by keys alone"
 E2E_SCRATCH=$E2E_SCRATCH/keys bash "$here/keys.sh" >"$E2E_SCRATCH/keys.log" 2>&1 ||
     fail "the keys playthrough on a busy machine: $(tail -n 30 "$E2E_SCRATCH/keys.log")"
+
+grep -E '^--- ' "$E2E_SCRATCH/keys.log" | tail -n 2
 
 step "3. the drawing thread at rest while the opening waits for its pictures"
 start_xvfb 2560x1440
