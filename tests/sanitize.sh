@@ -2,7 +2,8 @@
 # Builds the game and its tests with AddressSanitizer (LeakSanitizer included) and
 # UndefinedBehaviorSanitizer into build-asan/, then runs the unit tests and the
 # end-to-end playthrough (the real game to an ending and a window close) under them.
-# Then the same with ThreadSanitizer into build-tsan/, and the game started with pictures
+# Then with ThreadSanitizer into build-tsan/: the loading's unit tests and the playthrough,
+# and the game started with pictures
 # whose bodies are noise, which its decoding thread finds while the drawing thread works
 # (tests/e2e/corrupt_pictures.sh).
 # Any sanitizer report fails the run: the first error stops the process with status 23
@@ -47,7 +48,11 @@ grep -q '^FITCHECK_SANITIZE_THREAD:BOOL=ON$' "$tsan_build/CMakeCache.txt" ||
 cmake --build "$tsan_build"
 export TSAN_OPTIONS=halt_on_error=1:exitcode=23:second_deadlock_stack=1:suppressions=$repo/tests/tsan.supp
 start=$SECONDS
-ctest --test-dir "$tsan_build" --output-on-failure --no-tests=error -L '^unit$' -j2 || status=1
+# The unit tests of the loading, and the game loading as at start against the literal draw:
+# under this sanitizer every test takes half a minute, so not all of them (the others run
+# the same store on one thread more, under ASan above).
+ctest --test-dir "$tsan_build" --output-on-failure --no-tests=error -R '^(Loader|SamePixels)\.' -j2 ||
+    status=1
 ctest --test-dir "$tsan_build" --output-on-failure --no-tests=error -R '^e2e_playthrough$' || status=1
 FITCHECK_BIN=$repo/$tsan_build/bin/fitcheck XTOOL=$repo/$tsan_build/bin/xtool FITCHECK_ASSETS=$repo/assets \
     E2E_SCRATCH=$repo/$tsan_build/e2e-corrupt-pictures bash tests/e2e/corrupt_pictures.sh || status=1
