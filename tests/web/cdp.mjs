@@ -21,7 +21,8 @@
 //   wheel X Y DX DY          mouse wheel, in pixels (DY > 0 scrolls down)
 //   key NAME | keydown NAME | keyup NAME
 //                            a key: ArrowUp, Enter, Space, Escape, Tab, a..z, 0..9, F1..F12,
-//                            Semicolon, Minus, Equal, CapsLock, PageUp, Home, ... (see keys)
+//                            Semicolon, Minus, Equal, CapsLock, PageUp, Home, ...
+//   keys                     the names key knows
 //   touchstart X Y [ID] | touchmove X Y [ID] | touchend [ID] | touchcancel
 //                            touch points (ID defaults to 0; several may be down at once)
 //   console                  the page's console lines since the last console command
