@@ -14,9 +14,11 @@
 #include <SFML/Audio/Music.hpp>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -146,6 +148,7 @@ public:
 
     // One frame of both; true when they show the same pixels.
     bool frame(const std::string& what) {
+        awaitFeed();
         game.frame();
         if (expected.scene == 0) {
             opening_phone.update();
@@ -162,8 +165,27 @@ public:
     // Frames of both, not compared (states already compared in another test).
     void advance(int count) {
         for (int i = 0; i < count; ++i) {
+            awaitFeed();
             game.frame();
             opening_phone.update();
+        }
+    }
+
+    // The literal phone unlocks at the end of the swing; the game's once its feed is in,
+    // which on a slow machine may be later. Frames here come as fast as they can be drawn,
+    // faster than the game's 60 a second: the pictures are given the time they would have.
+    void awaitFeed() {
+        if (!drawn) {
+            drawn = true; // the loading of the rest starts with the first frame
+            return;
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (game.current() == game.scene(0) && game.assets().loading() &&
+               !game.assets().ready(assets::When::opening) &&
+               std::chrono::steady_clock::now() < end) {
+            if (!game.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
         }
     }
 
@@ -176,7 +198,8 @@ public:
         }
     }
 
-    // Loading as the entry point does: pictures decoded on worker threads.
+    bool drawn = false;
+    // Loading as the entry point does: pictures decoded on a thread of their own.
     Game game{test::window(), Game::startLoading()};
     Expected expected;
 

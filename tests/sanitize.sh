@@ -48,11 +48,10 @@ grep -q '^FITCHECK_SANITIZE_THREAD:BOOL=ON$' "$tsan_build/CMakeCache.txt" ||
 cmake --build "$tsan_build"
 export TSAN_OPTIONS=halt_on_error=1:exitcode=23:second_deadlock_stack=1:suppressions=$repo/tests/tsan.supp
 start=$SECONDS
-# The unit tests of the loading, and the game loading as at start against the literal draw:
-# under this sanitizer every test takes half a minute, so not all of them (the others run
-# the same store on one thread more, under ASan above).
-ctest --test-dir "$tsan_build" --output-on-failure --no-tests=error -R '^(Loader|SamePixels)\.' -j2 ||
-    status=1
+# The unit tests of the loading; the game itself loads in the playthrough. Under this
+# sanitizer a test that loads every picture takes half a minute, so not all of them (they
+# run under ASan above).
+ctest --test-dir "$tsan_build" --output-on-failure --no-tests=error -R '^Loader\.' -j2 || status=1
 ctest --test-dir "$tsan_build" --output-on-failure --no-tests=error -R '^e2e_playthrough$' || status=1
 FITCHECK_BIN=$repo/$tsan_build/bin/fitcheck XTOOL=$repo/$tsan_build/bin/xtool FITCHECK_ASSETS=$repo/assets \
     E2E_SCRATCH=$repo/$tsan_build/e2e-corrupt-pictures bash tests/e2e/corrupt_pictures.sh || status=1
