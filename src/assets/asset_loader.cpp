@@ -82,11 +82,20 @@ DecodedPicture decode(const assets::File& file) {
     const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
                                            std::istreambuf_iterator<char>()};
     sf::Image canvas;
-    if (!in.good() && !in.eof()) {
+    if ((!in.good() && !in.eof()) || !wholePng(bytes) ||
+        !canvas.loadFromMemory(bytes.data(), bytes.size())) {
         result.unread = true;
-    } else if (!wholePng(bytes) || !canvas.loadFromMemory(bytes.data(), bytes.size())) {
-        result.unread = true;
-    } else if (file.keep == assets::Keep::canvas) {
+        return result;
+    }
+    return kept(file, std::move(canvas));
+}
+
+} // namespace
+
+DecodedPicture kept(const assets::File& file, sf::Image canvas) {
+    DecodedPicture result;
+    result.file = &file;
+    if (file.keep == assets::Keep::canvas) {
         CroppedCanvas cropped = cropCanvas(canvas);
         result.layout.size = cropped.size;
         result.layout.box = cropped.box;
@@ -98,6 +107,7 @@ DecodedPicture decode(const assets::File& file) {
     return result;
 }
 
+namespace {
 std::chrono::milliseconds testDelay() {
     const char* value = std::getenv("FITCHECK_TEST_DECODE_DELAY_MS");
     return std::chrono::milliseconds(value ? std::atoi(value) : 0);

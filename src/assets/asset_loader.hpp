@@ -22,6 +22,10 @@ struct DecodedPicture {
     bool unread = false;
 };
 
+// What a picture keeps of its decoded canvas: for a picture, its visible box (or the whole
+// canvas) and where it stands; for a button, its visible pixels.
+DecodedPicture kept(const assets::File& file, sf::Image canvas);
+
 // Decodes the game's pictures in the order of their list: the first frame's at once, the
 // rest once the first frame is on screen, at most a couple ahead of the drawing thread.
 // With a worker thread, that thread decodes; without, the drawing thread decodes one

@@ -47,16 +47,7 @@ void AssetStore::arrive(DecodedPicture decoded) {
     if (decoded.unread) {
         // The library says what is wrong with it, naming the file, and raises its error; if
         // it reads the file after all, the picture is used.
-        sf::Image canvas(assets::imagePath(file.name));
-        if (file.keep == assets::Keep::canvas) {
-            CroppedCanvas cropped = cropCanvas(canvas);
-            decoded.layout.size = cropped.size;
-            decoded.layout.box = cropped.box;
-            decoded.pixels = std::move(cropped.pixels);
-        } else {
-            decoded.layout = layoutOf(canvas, file.keep == assets::Keep::whole_picture);
-            decoded.pixels = keptPixels(std::move(canvas), decoded.layout);
-        }
+        decoded = kept(file, sf::Image(assets::imagePath(file.name)));
     }
     if (file.keep == assets::Keep::canvas) {
         canvases[file.name] =

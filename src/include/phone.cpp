@@ -33,9 +33,9 @@ constexpr const char* post_pictures[] = {"UI_Post1.png", "UI_Post2.png", "UI_Pos
 } // namespace
 
 Phone::Phone(sf::RenderWindow* window, bool isOpening, const AssetStore& assets)
-    : scroll_position(0.f), phone_screen({742.f, 77.f}, {508.f, 906.f}), thumb_angle(20.f * degree),
-      phone_rotation(45.f), phone_scale(1.f), phone_translation_x(0.f), phone_translation_y(0.f),
-      hand_hinge(600.f, 1080.f), assets(&assets) {
+    : assets(&assets), scroll_position(0.f), phone_screen({742.f, 77.f}, {508.f, 906.f}),
+      thumb_angle(20.f * degree), phone_rotation(45.f), phone_scale(1.f), phone_translation_x(0.f),
+      phone_translation_y(0.f), hand_hinge(600.f, 1080.f) {
     // Both phones show the same pictures, the store's. The locked hand and the thumb are
     // there from the first frame; the unlocked phone's may still be on their way.
     takePictures();

@@ -41,16 +41,10 @@ start_game
 until_ok 60 "the first frame" grep -q 'ms first frame$' "$log"
 find_window || fail "no window"
 sleep 1.5 # the swing is over; five pictures of a second each are not
-drawing_ticks() {
-    local stat
-    stat=$(<"/proc/$game_pid/task/$game_pid/stat")
-    stat=${stat##*) }
-    read -r -a f <<<"$stat"
-    echo $((f[11] + f[12]))
-}
-t0=$(drawing_ticks) n0=$(date +%s%N)
+# The drawing thread is the process's first.
+t0=$(cpu_ticks "$game_pid") n0=$(date +%s%N)
 sleep 4
-t1=$(drawing_ticks) n1=$(date +%s%N)
+t1=$(cpu_ticks "$game_pid") n1=$(date +%s%N)
 pct=$(((t1 - t0) * 1000000000000 / $(getconf CLK_TCK) / (n1 - n0)))
 pct=$((pct / 10)).$((pct % 10))
 grep -q 'all loaded' "$log" && fail "the loading was over before the measure ended: not a test of a wait"

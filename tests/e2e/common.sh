@@ -305,10 +305,11 @@ fitted() {
     ((share >= min && bar_lit == 0))
 }
 
-# The game's processor time so far, in clock ticks (user and system, /proc/PID/stat).
+# The game's processor time so far, in clock ticks (user and system, /proc/PID/stat); with
+# a thread's id, that thread's alone.
 cpu_ticks() {
     local stat
-    stat=$(<"/proc/$game_pid/stat")
+    stat=$(<"/proc/$game_pid/${1:+task/$1/}stat")
     stat=${stat##*) }
     read -r -a f <<<"$stat"
     # After the command name: state is field 3, utime 14 and stime 15.
