@@ -14,9 +14,9 @@
 #  4. A wardrobe picture broken, found after the first frame while the game plays (the
 #     swing, on a quiet machine): status 1, the library's message and the file on standard
 #     error, the window gone within 1 s.
-#  5. The swing keeps its pace, 50/60 s within 10 %, on one llvmpipe thread while the
-#     rest loads (pictures handed over during it), and no frame of it comes late: none
-#     takes more than three times the mean of its two neighbours (the goal is twice; the
+#  5. The swing keeps its pace, 50/60 s within 10 % (and the one frame the unlock waits
+#     for to show), on one llvmpipe thread while the rest loads (pictures handed over
+#     during it), and no frame of it comes late: none takes more than three times the mean of its two neighbours (the goal is twice; the
 #     bound leaves room for a busy machine, while a large texture made on the drawing
 #     thread costs a frame of the swing two to five times its neighbours here).
 #
@@ -205,6 +205,14 @@ step "the frame most out of step: $late ms between frames of $before and $after 
 ((frames >= 8)) || fail "only $frames frames of the swing in the trace"
 awk -v w="$worst" 'BEGIN { exit !(w <= 3) }' ||
     fail "a frame of the swing took $late ms between frames of $before and $after ms while loading"
+# The unlocked phone can only show with the next frame drawn: on a busy machine, where a
+# frame on one llvmpipe thread takes a tenth of a second, the bound grows by one frame.
+frame_s=$(awk '
+    /ms first frame$/ { t0 = $2; n = 0; t[n++] = $2; next }
+    t0 != "" && / ms frame$/ && $2 <= t0 + 833 { t[n++] = $2 }
+    END { printf "%.3f", n > 1 ? (t[n - 1] - t[0]) / (n - 1) / 1000 : 0 }' "$log")
+highest=$(awk -v h="$highest" -v f="$frame_s" 'BEGIN { printf "%.3f", h + f }')
+step "frames of the swing $frame_s s apart on average: the swing may take up to $highest s"
 awk -v s="$swing" -v lo="$lowest" -v hi="$highest" 'BEGIN { exit !(s >= lo && s <= hi) }' ||
     fail "the swing took $swing s while loading, outside $lowest-$highest s"
 echo "loading passed"
