@@ -3,13 +3,14 @@
 #
 #   find_package(SFML 3 REQUIRED COMPONENTS Graphics Audio)   # SFML_DIR=.buildroot/web-sfml/lib/cmake/SFML
 #   include(packaging/web/web-link.cmake)
-#   web_link_options(fitcheck ASSETS ${CMAKE_SOURCE_DIR}/assets MOUNT /assets)
+#   web_link_options(fitcheck ASSETS ${CMAKE_SOURCE_DIR}/assets MOUNT /assets EXCLUDE src)
 #
 # The program becomes fitcheck.js, fitcheck.wasm and fitcheck.data (the files under ASSETS,
-# seen by the program at MOUNT, default /assets); packaging/web/index.html loads them.
+# seen by the program at MOUNT, default /assets, without the folders or files under ASSETS
+# that EXCLUDE names); packaging/web/index.html loads them.
 
 function(web_link_options target)
-    cmake_parse_arguments(ARG "" "ASSETS;MOUNT" "" ${ARGN})
+    cmake_parse_arguments(ARG "" "ASSETS;MOUNT" "EXCLUDE" ${ARGN})
     if(NOT ARG_MOUNT)
         set(ARG_MOUNT /assets)
     endif()
@@ -35,6 +36,11 @@ function(web_link_options target)
         target_link_options(${target} PRIVATE "SHELL:--preload-file ${ARG_ASSETS}@${ARG_MOUNT}")
         # Relink when an asset changes.
         file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${ARG_ASSETS}/*")
+        foreach(excluded IN LISTS ARG_EXCLUDE)
+            # The packager matches the whole path of each file and folder.
+            target_link_options(${target} PRIVATE "SHELL:--exclude-file ${ARG_ASSETS}/${excluded}")
+            list(FILTER assets EXCLUDE REGEX "^${ARG_ASSETS}/${excluded}(/|$)")
+        endforeach()
         set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets})
     endif()
 endfunction()
