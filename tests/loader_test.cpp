@@ -8,6 +8,7 @@
 
 #include <SFML/System/Err.hpp>
 #include <SFML/System/Exception.hpp>
+#include <algorithm>
 #include <chrono>
 #include <dirent.h>
 #include <filesystem>
@@ -113,8 +114,12 @@ TEST(Loader, FirstFramePicturesFirstThenTheRestInTheListsOrder) {
             EXPECT_FALSE(picture->unread) << picture->file->name;
             first.emplace_back(picture->file->name);
         }
-        // Nothing more before the first frame is on screen.
-        EXPECT_EQ(first, listed(true));
+        // Nothing more before the first frame is on screen. (The thread that waits decodes
+        // too: these may come in another order.)
+        std::sort(first.begin(), first.end());
+        std::vector<std::string> wanted = listed(true);
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(first, wanted);
         std::this_thread::sleep_for(100ms);
         EXPECT_FALSE(loader.take().has_value());
         EXPECT_TRUE(loader.busy());

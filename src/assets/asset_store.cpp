@@ -1,5 +1,6 @@
 #include "assets/asset_store.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -13,13 +14,53 @@ AssetStore::AssetStore()
     }
 }
 
+namespace {
+// What one frame of a moving scene uploads at most, in bytes: about a millisecond here.
+constexpr std::size_t strip_bytes = 1024 * 1024;
+} // namespace
+
 bool AssetStore::update(bool moving) {
+    if (making) {
+        continueMaking(!moving);
+        return true;
+    }
     std::optional<DecodedPicture> decoded = loader->take(moving);
     if (!decoded) {
         return false;
     }
-    arrive(std::move(*decoded));
+    const sf::Vector2u size = decoded->pixels.getSize();
+    if (!moving || decoded->unread || decoded->file->keep == assets::Keep::canvas ||
+        std::size_t{4} * size.x * size.y <= strip_bytes) {
+        arrive(std::move(*decoded));
+        return true;
+    }
+    Making next{std::move(*decoded), {}, 0};
+    if (!next.picture.texture.resize(size)) {
+        arrive(std::move(next.decoded)); // made whole, or the library's error raised
+        return true;
+    }
+    static_cast<PictureLayout&>(next.picture) = next.decoded.layout;
+    making = std::move(next);
+    continueMaking(false);
     return true;
+}
+
+void AssetStore::continueMaking(bool whole) {
+    const sf::Image& pixels = making->decoded.pixels;
+    const sf::Vector2u size = pixels.getSize();
+    const unsigned rows =
+            whole ? size.y - making->row
+                  : std::min(size.y - making->row,
+                             std::max(1u, static_cast<unsigned>(strip_bytes / (4 * size.x))));
+    making->picture.texture.update(pixels.getPixelsPtr() + std::size_t{4} * size.x * making->row,
+                                   {size.x, rows}, {0, making->row});
+    making->row += rows;
+    if (making->row == size.y) {
+        const assets::File& file = *making->decoded.file;
+        pictures[file.name] = std::make_shared<const Picture>(std::move(making->picture));
+        making.reset();
+        AssetLoader::trace("handed over " + assets::imagePath(file.name).string());
+    }
 }
 
 void AssetStore::await(assets::When when) {
@@ -73,11 +114,11 @@ bool AssetStore::has(std::string_view name) const {
 }
 
 bool AssetStore::loading() const {
-    return loader->busy();
+    return making || loader->busy();
 }
 
 bool AssetStore::due() const {
-    return loader->due();
+    return making || loader->due();
 }
 
 std::shared_ptr<const Picture> AssetStore::picture(std::string_view name) const {

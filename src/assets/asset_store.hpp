@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 // The game's pictures, made into textures on the drawing thread as the loader decodes
@@ -21,9 +22,10 @@ public:
     AssetStore& operator=(const AssetStore&) = delete;
 
     // Takes one picture from the loader, if one is waiting, and makes its texture. While the
-    // scene moves, only what the opening is about to show: a large texture takes a frame's
-    // time under a software renderer. Whether one came in. A picture the loader found
-    // damaged is loaded again here: the library says what is wrong and raises its error.
+    // scene moves, only what the opening is about to show, and its texture a strip a call: a
+    // large texture takes a frame's time under a software renderer. Whether anything came
+    // in. A picture the loader found damaged is loaded again here: the library says what is
+    // wrong and raises its error.
     bool update(bool moving);
     // Takes pictures until every one wanted `when` is in: the first frame's.
     void await(assets::When when);
@@ -47,6 +49,17 @@ public:
 
 private:
     void arrive(DecodedPicture decoded);
+    // Uploads the next strip of the texture being made (all of it when `whole`); once it is
+    // done, the picture is in.
+    void continueMaking(bool whole);
+
+    // A texture made a strip at a time while the scene moves.
+    struct Making {
+        DecodedPicture decoded;
+        Picture picture;
+        unsigned row = 0;
+    };
+    std::optional<Making> making;
 
     std::unique_ptr<AssetLoader> loader;
     std::map<std::string_view, std::shared_ptr<const Picture>> pictures;
