@@ -45,7 +45,8 @@ echo "sanitize: unit tests and playthrough under ASan/LSan/UBSan took $((SECONDS
         -DFITCHECK_BENCH=OFF
 grep -q '^FITCHECK_SANITIZE_THREAD:BOOL=ON$' "$tsan_build/CMakeCache.txt" ||
     { echo "sanitize: $tsan_build is not configured with FITCHECK_SANITIZE_THREAD=ON" >&2; exit 1; }
-cmake --build "$tsan_build"
+# Only what runs under it: the loading's tests, the game and the X helper of its tests.
+cmake --build "$tsan_build" --target loader_test fitcheck xtool
 export TSAN_OPTIONS=halt_on_error=1:exitcode=23:second_deadlock_stack=1:suppressions=$repo/tests/tsan.supp
 start=$SECONDS
 # The unit tests of the loading; the game itself loads in the playthrough. Under this
