@@ -211,7 +211,7 @@ awk -v w="$worst" 'BEGIN { exit !(w <= 3) }' ||
 frame_s=$(awk '
     /ms first frame$/ { t0 = $2; n = 0; t[n++] = $2; next }
     t0 != "" && / ms frame$/ && $2 <= t0 + 833 { t[n++] = $2 }
-    END { printf "%.3f", n > 1 ? (t[n - 1] - t[0]) / (n - 1) / 1000 : 0 }' "$log")
+    END { printf "%.3f", (n > 1 ? (t[n - 1] - t[0]) / (n - 1) / 1000 : 0) }' "$log")
 highest=$(awk -v h="$highest" -v f="$frame_s" 'BEGIN { printf "%.3f", h + f }')
 step "frames of the swing $frame_s s apart on average: the swing may take up to $highest s"
 awk -v s="$swing" -v lo="$lowest" -v hi="$highest" 'BEGIN { exit !(s >= lo && s <= hi) }' ||
