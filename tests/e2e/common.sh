@@ -178,8 +178,8 @@ close_game() {
 
 # After a close request: the game must end within LIMIT seconds (default 15), with status 0.
 # HOW names the request in the failure ("Alt+F4", say); the default is "the close request".
-ends_with_status_0() {
-    local how=${1:-the close request} limit=${2:-15} status=0
+ends_with_status() { # ends_with_status STATUS [HOW [SECONDS]]
+    local wanted=$1 how=${2:-the close request} limit=${3:-15} status=0
     local deadline=$((SECONDS + limit))
     while alive; do
         ((SECONDS < deadline)) || fail "the game did not exit within $limit s of $how"
@@ -187,8 +187,9 @@ ends_with_status_0() {
     done
     wait "$game_pid" || status=$?
     game_pid=
-    ((status == 0)) || fail "the game exited with status $status after $how"
+    ((status == wanted)) || fail "the game exited with status $status after $how, not $wanted"
 }
+ends_with_status_0() { ends_with_status 0 "$@"; }
 
 # What the dressing scene draws over its background at the start: left out when matching
 # that background. The selector buttons also stand apart as click targets.

@@ -29,14 +29,9 @@ for c in "${cases[@]}"; do
         head -c $((size - 200)) /dev/urandom | dd of="$tree/assets/img/$f" bs=1 seek=100 conv=notrunc status=none
     done
     FITCHECK_BIN=$tree/build/bin/fitcheck start_game
-    ends=$((SECONDS + 20))
-    while alive && ((SECONDS < ends)); do sleep 0.1; done
-    alive && fail "$c: the game still runs after 20 s"
-    status=0
-    wait "$game_pid" || status=$?
-    game_pid=
+    # A sanitizer report ends the game with status 23; the game's output is shown on failure.
+    ends_with_status 1 "its start with $c broken" 20
     grep -q 'ThreadSanitizer' "$log" && fail "$c: ThreadSanitizer reported: $(grep -m 3 -A 12 'WARNING: ThreadSanitizer' "$log")"
-    ((status == 1)) || fail "$c: exit status $status, expected 1"
     named=
     for f in "${files[@]}"; do grep -qF "../../assets/img/$f" "$log" && named=$f; done
     [[ -n $named ]] || fail "$c: standard error names none of the broken files"
