@@ -5,8 +5,9 @@
 #     broken-asset cases): the game must find it and end in order every time;
 #  2. the game is played to both endings by keys alone (the keys test);
 #  3. the opening waits for the feed's pictures with every decoding slowed to a second: the
-#     drawing thread must rest meanwhile, under 2% of one core over 4 s, and the phone
-#     still unlocks once they are in.
+#     drawing thread must rest meanwhile, under 5% of one core over 4 s, and the phone
+#     still unlocks once they are in. The window holds the textures of about four pictures
+#     (up to 90 ms of work on a busy machine); a loop drawing at its pace uses over 25%.
 #
 # Environment (set by CTest): FITCHECK_BIN, XTOOL, FITCHECK_ASSETS, E2E_SCRATCH.
 export E2E_OWN_X=1
@@ -49,7 +50,7 @@ pct=$(((t1 - t0) * 1000000000000 / $(getconf CLK_TCK) / (n1 - n0)))
 pct=$((pct / 10)).$((pct % 10))
 grep -q 'all loaded' "$log" && fail "the loading was over before the measure ended: not a test of a wait"
 step "the drawing thread: ${pct}% of one core over 4 s while the pictures load"
-awk -v p="$pct" 'BEGIN { exit !(p <= 2) }' || fail "the drawing thread used ${pct}% of one core while the opening waited"
+awk -v p="$pct" 'BEGIN { exit !(p <= 5) }' || fail "the drawing thread used ${pct}% of one core while the opening waited"
 unlocked() {
     local feed
     shoot opening || return 1
