@@ -38,7 +38,7 @@ constexpr sf::Time rest_wait = sf::milliseconds(20);
 } // namespace
 
 int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& link,
-                 KeptSettings kept) {
+                 KeptSettings kept, const std::function<int(std::string_view)>& failed) {
     FixedStep clock;
     InputMap input;
     sf::Vector2u fitted_size;
@@ -65,12 +65,10 @@ int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& lin
         }
         return true;
     };
-    while (window.isOpen()) {
-        // Resting waits for the next event, or a while: a picture the loader decodes
-        // meanwhile is seen at the next look.
-        const bool resting =
-                !dirty && !game.moving() && input.feedScroll() == 0.f && !game.loadingDue();
-        std::optional<sf::Event> event = resting ? window.waitEvent(rest_wait) : window.pollEvent();
+    // A failure while the game plays (a picture that turns out broken) ends it through
+    // `failed`. Waiting, drawing and sleeping stay outside the try: in a browser they hand the
+    // page its turn by unwinding the stack, which a try around them would break.
+    const auto pass = [&](std::optional<sf::Event> event, int& updates) -> std::optional<int> {
         bool events = false;
         for (; event; event = window.pollEvent()) {
             events = true;
@@ -123,15 +121,31 @@ int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& lin
             // What decoding freed, given back to the system once.
             platform::handBackFreedMemory();
         }
-        const auto now = FixedStep::Clock::now();
         const float pad_scroll = input.feedScroll();
-        const int updates = clock.advance(now, game.moving() || pad_scroll != 0.f);
+        updates = clock.advance(FixedStep::Clock::now(), game.moving() || pad_scroll != 0.f);
         for (int i = 0; i < updates; ++i) {
             if (pad_scroll != 0.f) {
                 game.scrollFeed(pad_scroll);
             }
             game.update();
         }
+        return std::nullopt;
+    };
+    while (window.isOpen()) {
+        // Resting waits for the next event, or a while: a picture the loader decodes
+        // meanwhile is seen at the next look.
+        const bool resting =
+                !dirty && !game.moving() && input.feedScroll() == 0.f && !game.loadingDue();
+        std::optional<sf::Event> event = resting ? window.waitEvent(rest_wait) : window.pollEvent();
+        int updates = 0;
+        try {
+            if (const std::optional<int> status = pass(std::move(event), updates)) {
+                return *status;
+            }
+        } catch (const std::exception& error) {
+            return failed(error.what());
+        }
+        const auto now = FixedStep::Clock::now();
         if (updates > 0 || dirty) {
             game.draw();
             dirty = false;
@@ -141,7 +155,7 @@ int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& lin
             if (std::exchange(first_frame, false)) {
                 clock.stop();
             }
-        } else if (game.moving() || pad_scroll != 0.f) {
+        } else if (game.moving() || input.feedScroll() != 0.f) {
             sf::sleep(sf::microseconds(static_cast<std::int64_t>(
                     std::chrono::duration_cast<std::chrono::microseconds>(clock.untilNext(now))
                             .count())));

@@ -6,6 +6,9 @@
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <chrono>
+#include <functional>
+#include <optional>
+#include <string_view>
 
 // The game's clock: 60 updates a second of real time, whatever the frame rate.
 class FixedStep {
@@ -37,5 +40,7 @@ struct KeptSettings {
     std::optional<std::filesystem::path> file;
     Settings saved;
 };
+// A failure while it plays (a picture that turns out broken) is handed to `failed`, whose
+// status the loop returns.
 int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& link,
-                 KeptSettings kept = {});
+                 KeptSettings kept, const std::function<int(std::string_view)>& failed);

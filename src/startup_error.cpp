@@ -1,6 +1,7 @@
 #include "startup_error.hpp"
 
 #include "platform/error_report.hpp"
+#include "platform/platform.hpp"
 
 #include <SFML/System/Err.hpp>
 #include <SFML/Window/Context.hpp>
@@ -113,15 +114,19 @@ void LibraryLog::letGo(bool drop) {
     tee->letGo(drop);
 }
 
-std::optional<sf::Context> openGLAnswers() {
-    std::optional<sf::Context> probe(std::in_place);
+bool openGLAnswers(std::optional<sf::Context>& probe) {
+    if (!platform::contextBeforeWindow()) {
+        return true;
+    }
+    probe.emplace();
     if (probe->getSettings().majorVersion == 0 || !probe->setActive(true)) {
+        probe.reset();
         // Held to the end: what is let go on the way out (textures freed without a context)
         // would only repeat the failure.
         platform::reportError(no_opengl);
-        return std::nullopt;
+        return false;
     }
-    return probe;
+    return true;
 }
 
 bool drawingWorks(sf::RenderWindow& window, LibraryLog& log) {

@@ -39,9 +39,11 @@ private:
 // (without OpenGL, SFML's first drawing call would crash). Call with the library's lines
 // held (LibraryLog::hold), until drawingWorks has seen the window's context. Says why when
 // it does not answer, in the game's one line alone: the library's lines about pixel formats
-// help no player. When it answers, the context asked is returned: kept until the window has
-// its own, it keeps the library's shared context, which the window then need not make anew.
-std::optional<sf::Context> openGLAnswers();
+// help no player. When it answers, the context asked is left in `probe`: kept until the
+// window has its own, it keeps the library's shared context, which the window then need not
+// make anew. Where a context before the window would take the window's place (a page's
+// one WebGL context), nothing is asked and the answer is yes.
+bool openGLAnswers(std::optional<sf::Context>& probe);
 
 // Whether the window got an OpenGL context that the game can draw with. When it did not,
 // closes the window and says why, again in the game's line alone (the library's lines stay

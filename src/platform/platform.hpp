@@ -5,13 +5,21 @@
 #include <memory>
 
 // What the game needs from the desktop it runs on, with one implementation per platform
-// (platform_x11.cpp, platform_windows.cpp). The scenes never see any of it.
+// (platform_x11.cpp, platform_windows.cpp, platform_web.cpp). The scenes never see any of it.
 namespace platform {
 
 // Whether the game can open a window and draw in it at all: the display answers and offers
 // OpenGL. When not, says why (platform/error_report.hpp) and returns false; the window
 // library would abort or crash instead.
 bool displayAnswers();
+
+// Whether the program may run threads of its own. A page may not: a browser shares memory
+// between threads only with headers that most hosts do not send.
+bool hasThreads();
+
+// Whether an OpenGL context may be made before the window, to ask whether OpenGL answers.
+// Not in a page: its one WebGL context is the canvas's, and one made first takes its place.
+bool contextBeforeWindow();
 
 // Gives the memory that the program has freed back to the system, where the C library keeps
 // it otherwise: once everything is loaded, what decoding used.

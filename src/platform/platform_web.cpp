@@ -24,6 +24,15 @@ bool displayAnswers() {
     return true;
 }
 
+bool hasThreads() {
+    // Served without cross-origin isolation, a page gets no shared memory for threads.
+    return false;
+}
+
+bool contextBeforeWindow() {
+    return false;
+}
+
 void handBackFreedMemory() {
     // A page's memory only grows; the browser takes it back with the page.
 }

@@ -52,6 +52,14 @@ bool displayAnswers() {
     return true;
 }
 
+bool hasThreads() {
+    return true;
+}
+
+bool contextBeforeWindow() {
+    return true;
+}
+
 void handBackFreedMemory() {
     // The Windows heap gives large blocks back by itself.
 }

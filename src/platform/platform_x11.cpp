@@ -183,6 +183,14 @@ bool displayAnswers() {
     return true;
 }
 
+bool hasThreads() {
+    return true;
+}
+
+bool contextBeforeWindow() {
+    return true;
+}
+
 void handBackFreedMemory() {
 #if defined(__GLIBC__)
     // glibc keeps freed memory at the top of its heaps, and the decoding thread's heap apart.
