@@ -1,6 +1,7 @@
 #include "frame_loop.hpp"
 
 #include "input/input_map.hpp"
+#include "input/touch_pointer.hpp"
 #include "window_fit.hpp"
 
 #include <SFML/System/Sleep.hpp>
@@ -41,6 +42,7 @@ int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& lin
                  KeptSettings kept, const std::function<int(std::string_view)>& failed) {
     FixedStep clock;
     InputMap input;
+    TouchPointer touch;
     sf::Vector2u fitted_size;
     bool dirty = true;
     bool first_frame = true;
@@ -65,6 +67,23 @@ int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& lin
         }
         return true;
     };
+    // One event to the window's keys and the game. False when the player quits.
+    const auto handle = [&](const sf::Event& event) {
+        for (const InputMap::Mapped& mapped : input.map(event, FixedStep::Clock::now())) {
+            if (!act(mapped)) {
+                return false;
+            }
+        }
+        if (event.is<sf::Event::MouseMoved>()) {
+            game.hidePrompts();
+        }
+        // A press on the black bars beside the scene hits nothing.
+        if (const auto* pressed = event.getIf<sf::Event::MouseButtonPressed>();
+            pressed && !window.getViewport(window.getView()).contains(pressed->position)) {
+            return true;
+        }
+        return game.handleEvent(event);
+    };
     // A failure while the game plays (a picture that turns out broken) ends it through
     // `failed`. Waiting, drawing and sleeping stay outside the try: in a browser they hand the
     // page its turn by unwinding the stack, which a try around them would break.
@@ -72,23 +91,11 @@ int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& lin
         bool events = false;
         for (; event; event = window.pollEvent()) {
             events = true;
-            for (const InputMap::Mapped& mapped : input.map(*event, FixedStep::Clock::now())) {
-                if (!act(mapped)) {
+            for (const sf::Event& meant : touch.events(*event)) {
+                if (!handle(meant)) {
                     window.close();
                     return 0;
                 }
-            }
-            if (event->is<sf::Event::MouseMoved>()) {
-                game.hidePrompts();
-            }
-            // A press on the black bars beside the scene hits nothing.
-            if (const auto* pressed = event->getIf<sf::Event::MouseButtonPressed>();
-                pressed && !window.getViewport(window.getView()).contains(pressed->position)) {
-                continue;
-            }
-            if (!game.handleEvent(*event)) {
-                window.close();
-                return 0;
             }
         }
         for (const InputMap::Mapped& mapped : input.repeats(FixedStep::Clock::now())) {

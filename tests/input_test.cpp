@@ -2,6 +2,7 @@
 
 #include "game.hpp"
 #include "input/input_map.hpp"
+#include "input/touch_pointer.hpp"
 #include "support.hpp"
 
 #include <SFML/Audio/Listener.hpp>
@@ -1089,3 +1090,53 @@ TEST(InputGame, BothEndingsByKeysAlone) {
 }
 
 } // namespace
+
+// What a sequence of touches means as the mouse: the first finger is the pointer, later
+// fingers nothing, and the pointer is free again once it lifts.
+TEST(InputTouch, TheFirstFingerIsTheMouseAndOthersAreIgnored) {
+    using Left = sf::Mouse::Button;
+    const auto describe = [](const sf::Event& event) -> std::string {
+        const auto at = [](sf::Vector2i p) {
+            return std::to_string(p.x) + "," + std::to_string(p.y);
+        };
+        if (const auto* e = event.getIf<sf::Event::MouseMoved>()) {
+            return "move " + at(e->position);
+        }
+        if (const auto* e = event.getIf<sf::Event::MouseButtonPressed>()) {
+            return std::string(e->button == Left::Left ? "press " : "other press ") + at(e->position);
+        }
+        if (const auto* e = event.getIf<sf::Event::MouseButtonReleased>()) {
+            return std::string(e->button == Left::Left ? "release " : "other release ") +
+                   at(e->position);
+        }
+        if (event.is<sf::Event::KeyPressed>()) {
+            return "key";
+        }
+        return "other";
+    };
+    struct Step {
+        sf::Event touch;
+        std::vector<std::string> means;
+    };
+    const std::vector<Step> steps = {
+            {sf::Event::TouchBegan{3, {100, 200}}, {"move 100,200", "press 100,200"}},
+            {sf::Event::TouchMoved{3, {110, 250}}, {"move 110,250"}},
+            {sf::Event::TouchBegan{4, {900, 900}}, {}}, // a second finger
+            {sf::Event::TouchMoved{4, {905, 880}}, {}},
+            {sf::Event::TouchEnded{4, {905, 880}}, {}},
+            {sf::Event::TouchMoved{3, {120, 300}}, {"move 120,300"}},
+            {sf::Event::TouchEnded{3, {121, 301}}, {"release 121,301"}},
+            {sf::Event::TouchMoved{3, {130, 310}}, {}}, // lifted: no longer the pointer
+            {sf::Event::KeyPressed{.code = sf::Keyboard::Key::M}, {"key"}},
+            {sf::Event::TouchBegan{7, {5, 6}}, {"move 5,6", "press 5,6"}}, // the next finger
+            {sf::Event::TouchEnded{7, {5, 6}}, {"release 5,6"}},
+    };
+    TouchPointer touch;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        std::vector<std::string> got;
+        for (const sf::Event& event : touch.events(steps[i].touch)) {
+            got.push_back(describe(event));
+        }
+        EXPECT_EQ(got, steps[i].means) << "step " << i;
+    }
+}

@@ -242,3 +242,31 @@ TEST(Loader, ABrokenPictureIsReportedOnceAndNamed) {
 }
 
 } // namespace
+
+// A tune is read from its WAV; where only an Ogg of the same name is there (the browser's
+// build carries them so), from that; where neither is, its own name is kept for the error.
+TEST(Loader, ATuneIsItsWavElseTheOggOfItsName) {
+    const std::filesystem::path root =
+            std::filesystem::temp_directory_path() / ("fitcheck-tunes-" + std::to_string(::getpid()));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "build/bin");
+    std::filesystem::create_directories(root / "assets/music");
+    for (const char* file : {"both.wav", "both.ogg", "ogg_only.ogg", "wav_only.wav"}) {
+        std::ofstream(root / "assets/music" / file) << "x";
+    }
+    std::filesystem::current_path(root / "build/bin");
+    const struct {
+        const char* asked;
+        const char* found;
+    } cases[] = {{"both.wav", "both.wav"},
+                 {"ogg_only.wav", "ogg_only.ogg"},
+                 {"wav_only.wav", "wav_only.wav"},
+                 {"neither.wav", "neither.wav"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(assets::musicPath(c.asked), std::filesystem::path("../../assets/music") / c.found)
+                << c.asked;
+    }
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(root);
+}

@@ -3,17 +3,13 @@
 #
 #   find_package(SFML 3 REQUIRED COMPONENTS Graphics Audio)   # SFML_DIR=.buildroot/web-sfml/lib/cmake/SFML
 #   include(packaging/web/web-link.cmake)
-#   web_link_options(fitcheck ASSETS ${CMAKE_SOURCE_DIR}/assets MOUNT /assets EXCLUDE src)
+#   web_link_options(fitcheck)
+#   web_preload(fitcheck ${CMAKE_SOURCE_DIR}/assets/img /assets/img)
 #
-# The program becomes fitcheck.js, fitcheck.wasm and fitcheck.data (the files under ASSETS,
-# seen by the program at MOUNT, default /assets, without the folders or files under ASSETS
-# that EXCLUDE names); packaging/web/index.html loads them.
+# The program becomes fitcheck.js, fitcheck.wasm and fitcheck.data (the preloaded files,
+# each folder seen by the program where it is mounted); packaging/web/index.html loads them.
 
 function(web_link_options target)
-    cmake_parse_arguments(ARG "" "ASSETS;MOUNT" "EXCLUDE" ${ARGN})
-    if(NOT ARG_MOUNT)
-        set(ARG_MOUNT /assets)
-    endif()
     # SFML is built with them too: without them a throw aborts the program.
     target_compile_options(${target} PRIVATE -fwasm-exceptions)
     target_link_options(${target} PRIVATE
@@ -31,16 +27,18 @@ function(web_link_options target)
         # main() returning ends the program, and the page hears of it (Module.onExit).
         -sEXIT_RUNTIME=1
         -sENVIRONMENT=web)
-    if(ARG_ASSETS)
-        # "SHELL:" keeps CMake from merging repeated --preload-file options into one.
-        target_link_options(${target} PRIVATE "SHELL:--preload-file ${ARG_ASSETS}@${ARG_MOUNT}")
-        # Relink when an asset changes.
-        file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${ARG_ASSETS}/*")
-        foreach(excluded IN LISTS ARG_EXCLUDE)
-            # The packager matches the whole path of each file and folder.
-            target_link_options(${target} PRIVATE "SHELL:--exclude-file ${ARG_ASSETS}/${excluded}")
-            list(FILTER assets EXCLUDE REGEX "^${ARG_ASSETS}/${excluded}(/|$)")
-        endforeach()
-        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets})
+endfunction()
+
+# The files of FOLDER in the program's data file, seen by the program at MOUNT; relinked
+# when one changes. DEPENDS names the target that makes them, when the build does.
+function(web_preload target folder mount)
+    cmake_parse_arguments(ARG "" "DEPENDS" "" ${ARGN})
+    # "SHELL:" keeps CMake from merging repeated --preload-file options into one.
+    target_link_options(${target} PRIVATE "SHELL:--preload-file ${folder}@${mount}")
+    if(ARG_DEPENDS)
+        add_dependencies(${target} ${ARG_DEPENDS})
+    else()
+        file(GLOB_RECURSE files CONFIGURE_DEPENDS "${folder}/*")
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${files})
     endif()
 endfunction()

@@ -3,6 +3,7 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace assets {
 
@@ -67,6 +68,17 @@ const File& picture(std::string_view name) {
 
 std::filesystem::path path(std::string_view folder, std::string_view name) {
     return std::filesystem::path("../../assets") / folder / name;
+}
+
+std::filesystem::path musicPath(std::string_view name) {
+    std::filesystem::path file = path("music", name);
+    if (std::error_code error; !std::filesystem::exists(file, error)) {
+        if (std::filesystem::path ogg = std::filesystem::path(file).replace_extension(".ogg");
+            std::filesystem::exists(ogg, error)) {
+            return ogg;
+        }
+    }
+    return file;
 }
 
 } // namespace assets

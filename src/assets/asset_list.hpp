@@ -42,8 +42,9 @@ std::filesystem::path path(std::string_view folder, std::string_view name);
 inline std::filesystem::path imagePath(std::string_view name) {
     return path("img", name);
 }
-inline std::filesystem::path musicPath(std::string_view name) {
-    return path("music", name);
-}
+// A tune, named as the desktop carries it (WAV). A build whose download must be small (the
+// browser's) carries it as Ogg Vorbis instead: then the .ogg of the same name, when only it is
+// there. A tune that is neither keeps its own name, for the error to say.
+std::filesystem::path musicPath(std::string_view name);
 
 } // namespace assets
