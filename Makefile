@@ -9,6 +9,7 @@
 #   make deb        build the Debian package build/fitcheck_<version>_<arch>.deb, lint it
 #   make release    build, then pack the player release into build/release/
 #   make windows    cross-build the Windows release zip into build/release/ (docs/windows.md)
+#   make web        build the web release zip into build/release/ (packaging/web)
 #   make install    install the game under PREFIX (default ~/.local)
 #   make uninstall  remove what the last make install put there
 #   make format     clang-format the C++ sources
@@ -25,7 +26,7 @@ XVFB_SCREEN := 2560x1440x24
 # moment, and tests come and go one after another.
 XVFB_ARGS := -screen 0 $(XVFB_SCREEN) -noreset
 
-.PHONY: all setup build release windows play test bench screenshots install uninstall format clean distclean
+.PHONY: all setup build release windows web play test bench screenshots install uninstall format clean distclean
 
 all: build
 
@@ -58,6 +59,12 @@ release: build
 windows: setup
 	@$(IN_ROOT) --net scripts/make-windows $(BUILD_DIR)
 
+# The web release: fitcheck-<version>-web.zip, index.html at its root, built with Emscripten
+# in a root of its own under .buildroot/web against SFML for the web, built once from the
+# vendored fork with packaging/web/patches (scripts/make-web).
+web:
+	@scripts/make-web
+
 # CTest checks the release too; then the host plays it on plain Debian 11 and 12 roots
 # under .buildroot/ (tests/release/old_distros.sh; OLD_DISTROS=0 skips that).
 # Then again under AddressSanitizer, LeakSanitizer and UBSan (build-asan/): the unit tests
@@ -67,12 +74,15 @@ OLD_DISTROS ?= 1
 # Last, the Windows release played under Wine (tests/windows/windows_test.sh; WINDOWS_TEST=0
 # skips it; it skips itself with one line when the sources or Wine cannot be had).
 WINDOWS_TEST ?= 1
+# And the web release played in headless Chromium (tests/web/web_test.sh; WEB_TEST=0 skips it).
+WEB_TEST ?= 1
 test: build release
 	@$(IN_ROOT) xvfb-run -a -s "$(XVFB_ARGS)" ctest --test-dir $(BUILD_DIR) --output-on-failure
 	@if [ "$(OLD_DISTROS)" != 0 ]; then tests/release/old_distros.sh $(BUILD_DIR); fi
 	@if [ "$(SANITIZE)" != 0 ]; then $(IN_ROOT) xvfb-run -a -s "$(XVFB_ARGS)" tests/sanitize.sh; fi
 	@if [ "$(DEB_TEST)" != 0 ]; then $(MAKE) --no-print-directory deb && tests/deb/deb_test.sh $(BUILD_DIR); fi
 	@if [ "$(WINDOWS_TEST)" != 0 ]; then tests/windows/windows_test.sh $(BUILD_DIR); fi
+	@if [ "$(WEB_TEST)" != 0 ]; then tests/web/web_test.sh $(BUILD_DIR); fi
 
 # Report in $(BUILD_DIR)/bench/report.md; docs/benchmark.md keeps the figures of a run.
 BENCH_ARGS ?= --rounds 6 --frames 30 --callgrind-frames 2

@@ -25,11 +25,24 @@
 //   keys                     the names key knows
 //   touchstart X Y [ID] | touchmove X Y [ID] | touchend [ID] | touchcancel
 //                            touch points (ID defaults to 0; several may be down at once)
+//   scene W H JS             from now on, coordinates are the game's scene pixels (W x H) on
+//                            the canvas whose page box JS gives ({x, y, width, height}, CSS
+//                            pixels of the top page); "scene off" goes back to page pixels
+//   match PICS [KEY=VALUE...] the share in % of the solid pixels of PICS (pictures of --assets,
+//                            several joined by + stand one below the other) that a screenshot
+//                            shows the same; keys: x y w h (the scene's box), rx ry (where in
+//                            PICS it starts), over=A,B (pictures whose solid pixels are left out)
+//   expect PCT MS PICS ...   match again and again until the share reaches PCT, for up to MS
+//   unlike PCT PICS ...      fails when the share reaches PCT
+//   clickon PIC [over=A,B] | tapon PIC [over=A,B]
+//                            a click or a one-finger tap on PIC's solid pixel deepest inside
+//                            it (and outside the others)
 //   console                  the page's console lines since the last console command
-//   cpu                      CPU seconds used so far by Chromium and all its processes
+//   cpu                      {cpuSeconds}: CPU time used so far by Chromium and all its processes
 //   quit                     close Chromium and end (also at the end of the input)
 //
 // OPTIONS: --chromium PATH (default: chromium), --size W,H (window, default 1280,720),
+//          --assets DIR (where match and clickon find pictures, default: .),
 //          --console-log FILE (also append every console line there, as it comes),
 //          --arg FLAG (one more Chromium flag; may repeat).
 // Chromium runs with its own throwaway profile and swiftshader's WebGL, and is killed at exit.
@@ -39,12 +52,15 @@ import { mkdtempSync, rmSync, readFileSync, readdirSync, writeFileSync, appendFi
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
+import { isAbsolute } from 'node:path';
+import { readPng, stack, matchAt, opaquePoint } from './png.mjs';
 
-const options = { chromium: 'chromium', size: '1280,720', consoleLog: null, args: [], script: null };
+const options = { chromium: 'chromium', size: '1280,720', consoleLog: null, args: [], script: null, assets: '.' };
 for (let i = 2; i < process.argv.length; ++i) {
   const a = process.argv[i];
   if (a === '--chromium') options.chromium = process.argv[++i];
   else if (a === '--size') options.size = process.argv[++i];
+  else if (a === '--assets') options.assets = process.argv[++i];
   else if (a === '--console-log') options.consoleLog = process.argv[++i];
   else if (a === '--arg') options.args.push(process.argv[++i]);
   else if (a === '--help' || a === '-h') {
@@ -231,6 +247,47 @@ async function evaluate(expression) {
   return r.result.value;
 }
 
+// The game's scene on the page: scene pixels to CSS pixels of the top page.
+let scene = null;
+const toPage = (x, y) => (scene ? [scene.x + Number(x) * scene.sx, scene.y + Number(y) * scene.sy] : [Number(x), Number(y)]);
+
+const pictures = new Map();
+function picture(spec) {
+  if (!pictures.has(spec)) {
+    const parts = spec.split('+').map((name) => readPng(isAbsolute(name) ? name : join(options.assets, name)));
+    pictures.set(spec, parts.length === 1 ? parts[0] : stack(parts));
+  }
+  return pictures.get(spec);
+}
+
+// PICS KEY=VALUE... as matchAt's arguments.
+function matchArgs(args) {
+  const [spec, ...pairs] = args;
+  if (!spec) throw new Error('no picture named');
+  const opts = {};
+  for (const pair of pairs) {
+    const [key, value] = pair.split('=');
+    if (key === 'over') opts.over = value.split(',').map(picture);
+    else if (['x', 'y', 'w', 'h', 'rx', 'ry'].includes(key)) opts[key] = Number(value);
+    else throw new Error(`unknown key ${key}`);
+  }
+  return [picture(spec), opts];
+}
+
+// A screenshot, read as the scene's pixels.
+async function sceneShot() {
+  const r = await send('Page.captureScreenshot', { format: 'png' });
+  const shot = readPng(Buffer.from(r.data, 'base64'), 'the screenshot');
+  const dpr = scene ? scene.dpr : 1;
+  return (x, y) => {
+    const [px, py] = toPage(x + 0.5, y + 0.5);
+    const sx = Math.floor(px * dpr), sy = Math.floor(py * dpr);
+    if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height) return null;
+    const k = (sy * shot.width + sx) * 4;
+    return [shot.data[k], shot.data[k + 1], shot.data[k + 2]];
+  };
+}
+
 async function run(line) {
   const [cmd, ...rest] = line.split(/\s+/);
   const restText = line.slice(cmd.length).trim();
@@ -280,17 +337,18 @@ async function run(line) {
     return rest[0];
   }
   case 'move':
-    await mouse('mouseMoved', rest[0], rest[1]);
+    await mouse('mouseMoved', ...toPage(rest[0], rest[1]));
     return true;
   case 'down': case 'up': case 'click': {
     const b = buttonNames[rest[2] ?? 'left'];
     if (!b) throw new Error(`unknown button ${rest[2]}`);
-    if (cmd !== 'up') { buttonsDown |= buttonBits[b]; await mouse('mousePressed', rest[0], rest[1], b); }
-    if (cmd !== 'down') { buttonsDown &= ~buttonBits[b]; await mouse('mouseReleased', rest[0], rest[1], b); }
+    const [x, y] = toPage(rest[0], rest[1]);
+    if (cmd !== 'up') { buttonsDown |= buttonBits[b]; await mouse('mousePressed', x, y, b); }
+    if (cmd !== 'down') { buttonsDown &= ~buttonBits[b]; await mouse('mouseReleased', x, y, b); }
     return true;
   }
   case 'wheel':
-    await mouse('mouseWheel', rest[0], rest[1], 'none', { deltaX: Number(rest[2]), deltaY: Number(rest[3]) });
+    await mouse('mouseWheel', ...toPage(rest[0], rest[1]), 'none', { deltaX: Number(rest[2]), deltaY: Number(rest[3]) });
     return true;
   case 'key':
     await keyEvent('keyDown', rest[0]);
@@ -304,7 +362,8 @@ async function run(line) {
     return rest[0];
   case 'touchstart': case 'touchmove': {
     const id = rest[2] ?? '0';
-    touches.set(id, { x: Number(rest[0]), y: Number(rest[1]) });
+    const [x, y] = toPage(rest[0], rest[1]);
+    touches.set(id, { x, y });
     await touch(cmd === 'touchstart' ? 'touchStart' : 'touchMove');
     return [...touches.keys()];
   }
@@ -318,13 +377,57 @@ async function run(line) {
     touches.clear();
     await touch('touchCancel');
     return [];
+  case 'scene': {
+    if (rest[0] === 'off') { scene = null; return null; }
+    const [w, h] = rest;
+    const box = await evaluate(`JSON.stringify(${restText.split(/\s+/).slice(2).join(' ')})`);
+    const r = JSON.parse(box);
+    const dpr = await evaluate('window.devicePixelRatio');
+    scene = { x: r.x, y: r.y, sx: r.width / Number(w), sy: r.height / Number(h), dpr };
+    return scene;
+  }
+  case 'match': {
+    const [ref, opts] = matchArgs(rest);
+    return matchAt(await sceneShot(), ref, opts);
+  }
+  case 'expect': {
+    const [pct, ms, ...args] = rest;
+    const [ref, opts] = matchArgs(args);
+    const limit = Date.now() + Number(ms);
+    for (;;) {
+      const m = matchAt(await sceneShot(), ref, opts);
+      if (m.percent >= Number(pct)) return m;
+      if (Date.now() > limit) throw new Error(`${args[0]} shown ${m.percent}% of ${m.compared} pixels, not ${pct}%, after ${ms} ms`);
+      await sleep(200);
+    }
+  }
+  case 'unlike': {
+    const [pct, ...args] = rest;
+    const [ref, opts] = matchArgs(args);
+    const m = matchAt(await sceneShot(), ref, opts);
+    if (m.percent >= Number(pct)) throw new Error(`${args[0]} shown ${m.percent}%, though it must not be`);
+    return m;
+  }
+  case 'clickon': case 'tapon': {
+    const [ref, opts] = matchArgs(rest);
+    const [x, y] = toPage(...opaquePoint(ref, opts.over ?? []));
+    if (cmd === 'clickon') {
+      await mouse('mouseMoved', x, y);
+      buttonsDown |= 1; await mouse('mousePressed', x, y, 'left');
+      buttonsDown &= ~1; await mouse('mouseReleased', x, y, 'left');
+    } else {
+      touches.set('tap', { x, y }); await touch('touchStart');
+      touches.delete('tap'); await touch('touchEnd');
+    }
+    return [Math.round(x), Math.round(y)];
+  }
   case 'console': {
     const lines = consoleLines;
     consoleLines = [];
     return lines;
   }
   case 'cpu':
-    return cpuSeconds();
+    return { cpuSeconds: cpuSeconds() };
   case 'keys':
     return Object.keys(keys);
   default:

@@ -1,0 +1,321 @@
+#!/usr/bin/env bash
+# The web release played as players meet it, in headless Chromium (software WebGL), the zip
+# unpacked and served from 127.0.0.1 by serve.py as a plain static host would (no special
+# headers), the game in an iframe of embed.html as a game host embeds it. Every check is by
+# the pixels of screenshots against the game's own pictures:
+#   1. its opening at rest the same as the desktop game's (docs/screenshots/opening.png);
+#      the feed dragged by touch and scrolled by the wheel to exact positions;
+#   2. both endings by mouse, both by keys alone, the good one by touch alone, the good one
+#      by a gamepad (navigator.getGamepads with the standard mapping, injected);
+#   3. M and the volume keys kept in the browser's storage, mute kept over a reload;
+#   4. a phone: 844x390 with touch, played by taps to the good ending; 390x844, the notice
+#      to turn it;
+#   5. a picture missing, a picture broken, WebGL turned off: the page says what;
+#   6. the page at rest at the unlocked opening: Chromium's processes' CPU over 4 s.
+# Run it in the web root (scripts/make-web --run), where Chromium and Node are:
+#
+#   tests/web/play.sh ZIP OUTDIR
+#
+# OUTDIR keeps each part's commands' answers (*.out), the pages' console (*.console) and
+# the screenshots of failures.
+set -euo pipefail
+
+[[ $# -eq 2 ]] || {
+    echo "usage: tests/web/play.sh ZIP OUTDIR" >&2
+    exit 2
+}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd -P)
+repo=$(cd "$here/../.." && pwd -P)
+zip=$(realpath "$1")
+rm -rf "$2"
+mkdir -p "$2"
+out=$(realpath "$2")
+site=$out/site
+servers=()
+cleanup() {
+    for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+step() { echo "--- [$(printf '%3d' "$SECONDS") s] $*"; }
+failures=0
+
+# serve DIR: a static server of DIR; sets url.
+serve() {
+    python3 "$here/serve.py" "$1" >"$1.serve.out" 2>"$1.serve.log" &
+    servers+=($!)
+    url=
+    for _ in $(seq 100); do
+        url=$(sed -n 's/^serving //p' "$1.serve.out" 2>/dev/null)
+        [[ -n $url ]] && return 0
+        sleep 0.1
+    done
+    echo "play: the server of $1 did not start" >&2
+    exit 1
+}
+
+# part NAME [cdp.mjs OPTIONS...] <<< COMMANDS: one browser session; its answers in NAME.out.
+# A command that fails fails the part, and the test.
+part() {
+    local name=$1
+    shift
+    local start=$SECONDS
+    if node "$here/cdp.mjs" --assets "$repo/assets" --console-log "$out/$name.console" "$@" >"$out/$name.out"; then
+        step "ok: $name ($((SECONDS - start)) s)"
+    else
+        failures=$((failures + 1))
+        step "FAIL: $name"
+        grep -n '^error' "$out/$name.out" | sed 's/^/    /'
+        grep -i 'fitcheck\|exception\|abort' "$out/$name.console" 2>/dev/null | head -n 5 | sed 's/^/    console: /'
+    fi
+}
+
+mkdir -p "$site"
+unzip -q "$zip" -d "$site"
+cp "$here/embed.html" "$site/embed.html"
+serve "$site"
+game=$url
+
+# The game's frame and its canvas, filling it at 16:9: the scene's pixels one to one on a
+# 1920-wide frame.
+frame='document.getElementById("game").getBoundingClientRect()'
+in_game='document.getElementById("game").contentWindow'
+opening_over="over=img/UI_GetDressed_Button.png,img/Scene1_UI_Hand.png,img/Scene1_UI_Thumb.png"
+selectors=img/UI_Wardrobe_ShoesNext.png,img/UI_Wardrobe_ShoesPrev.png,img/UI_Wardrobe_PantsNext.png,img/UI_Wardrobe_PantsPrev.png,img/UI_Wardrobe_ShirtNext.png,img/UI_Wardrobe_ShirtPrev.png
+dressing_over="over=img/UI_Wardrobe_Glow.png,img/UI_Wardrobe_Lines.png,img/Scene2_UI_Shoes1.png,img/Scene2_UI_Pants1.png,img/Scene2_UI_Shirt1.png,img/UI_Ready_Button.png,$selectors"
+feed=img/UI_Post1.png+img/UI_Post2.png+img/UI_Post3.png
+# The feed at S: the phone's screen shows the posts from S on (as tests/e2e/keys.sh).
+feed_at() { echo "expect 100 15000 $feed x=750 y=85 w=490 h=392 rx=8 ry=$(($1 + 8))"; }
+# A gamepad of the standard mapping, pressed by window.__pad.press(BUTTON) from the test.
+pad_init='(() => {
+  const state = { buttons: new Array(17).fill(0), axes: [0, 0, 0, 0] };
+  window.__pad = { state, press: (b) => { state.buttons[b] = 1; setTimeout(() => { state.buttons[b] = 0; }, 150); return b; } };
+  const pad = () => ({ id: "Test pad (STANDARD GAMEPAD Vendor: 045e Product: 028e)", index: 0, connected: true,
+    mapping: "standard", timestamp: performance.now(), axes: state.axes.slice(),
+    buttons: state.buttons.map((v) => ({ pressed: v > 0.5, touched: v > 0, value: v })) });
+  Object.defineProperty(Navigator.prototype, "getGamepads", { configurable: true, value: () => [pad(), null, null, null] });
+})()'
+
+# open_game: the embed page with a 1920-wide frame, the scene mapped onto it, the opening.
+open_game() {
+    cat <<EOF
+open ${game}embed.html?width=1920
+scene 1920 1080 $frame
+expect 60 90000 img/Scene1_UI_BGR.png $opening_over
+EOF
+}
+# good_by CLICK: from the opening to the good ending by CLICK (clickon or tapon).
+good_by() {
+    cat <<EOF
+$1 img/UI_GetDressed_Button.png
+expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
+$1 img/UI_Wardrobe_ShirtNext.png
+$1 img/UI_Wardrobe_PantsNext.png
+$1 img/UI_Wardrobe_ShoesNext.png
+$1 img/UI_Ready_Button.png over=$selectors
+expect 95 60000 img/Good_End.png
+unlike 95 img/Bad_End.png
+EOF
+}
+desktop=(--size 1920,1400)
+viewport="viewport 1920 1400 1"
+
+step "1. the opening against the desktop game's; the feed by touch and wheel"
+part opening "${desktop[@]}" <<EOF
+$viewport
+touch on
+$(open_game)
+$(feed_at 0)
+expect 99 30000 $repo/docs/screenshots/opening.png
+touchstart 996 700
+touchmove 996 650
+touchmove 996 560
+touchmove 996 500
+touchend
+$(feed_at 200)
+wheel 996 400 0 100
+$(feed_at 350)
+wheel 996 400 0 -100
+wheel 996 400 0 -100
+$(feed_at 50)
+touchstart 996 500
+touchstart 700 300 1
+touchmove 700 100 1
+touchend 1
+touchend
+$(feed_at 50)
+EOF
+
+step "2. the endings by mouse, keys, touch and pad"
+part mouse "${desktop[@]}" <<EOF
+$viewport
+$(open_game)
+$(good_by clickon)
+$(open_game)
+clickon img/UI_GetDressed_Button.png
+expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
+clickon img/UI_Ready_Button.png over=$selectors
+expect 95 60000 img/Bad_End.png
+unlike 95 img/Good_End.png
+EOF
+part keys "${desktop[@]}" <<EOF
+$viewport
+$(open_game)
+move 10 10
+click 10 10
+key Enter
+expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
+key ArrowRight
+key ArrowDown
+key ArrowRight
+key ArrowDown
+key ArrowRight
+key ArrowDown
+key Enter
+expect 95 60000 img/Good_End.png
+$(open_game)
+click 10 10
+key Enter
+expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
+key ArrowDown
+key ArrowDown
+key ArrowDown
+key Enter
+expect 95 60000 img/Bad_End.png
+EOF
+part touch "${desktop[@]}" <<EOF
+$viewport
+touch on
+$(open_game)
+$(good_by tapon)
+EOF
+part pad "${desktop[@]}" <<EOF
+$viewport
+init $(tr '\n' ' ' <<<"$pad_init")
+$(open_game)
+eval $in_game.__pad.press(0)
+expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
+eval $in_game.__pad.press(15)
+wait 400
+eval $in_game.__pad.press(13)
+wait 400
+eval $in_game.__pad.press(15)
+wait 400
+eval $in_game.__pad.press(13)
+wait 400
+eval $in_game.__pad.press(15)
+wait 400
+eval $in_game.__pad.press(13)
+wait 400
+eval $in_game.__pad.press(0)
+expect 95 60000 img/Good_End.png
+EOF
+
+step "3. mute and volume kept in the browser"
+stored="$in_game.localStorage.getItem(\"fitcheck.settings\") || \"\""
+part settings "${desktop[@]}" <<EOF
+$viewport
+$(open_game)
+click 10 10
+key m
+waitfor /muted\\s*=\\s*true/.test($stored) 10000
+key Minus
+waitfor /volume\\s*=\\s*8\\b/.test($stored) 10000
+eval $stored
+$(open_game)
+eval $stored
+waitfor /muted\\s*=\\s*true/.test($stored) 10000
+click 10 10
+key m
+waitfor /muted\\s*=\\s*false/.test($stored) 10000
+eval $stored
+EOF
+
+step "4. a phone, sideways and upright"
+part phone --size 844,390 <<EOF
+viewport 844 390 3 mobile
+touch on
+open ${game}index.html
+scene 1920 1080 document.getElementById("canvas").getBoundingClientRect()
+expect 60 90000 img/Scene1_UI_BGR.png $opening_over
+$(good_by tapon)
+eval document.getElementById("rotate").hidden ? "no notice" : "notice"
+viewport 390 844 3 mobile
+waitfor !document.getElementById("rotate").hidden 5000
+EOF
+
+step "5. a picture missing, a picture broken, no WebGL"
+# The data file's table of contents is in fitcheck.js: a file left out of it is missing.
+broken_site() {
+    rm -rf "$out/$1"
+    cp -r "$site" "$out/$1"
+}
+broken_site missing
+python3 - "$out/missing/fitcheck.js" <<'EOF'
+import re, sys
+path = sys.argv[1]
+text = open(path).read()
+entry = re.compile(r'\{"filename":\s*"/assets/img/UI_Post2\.png"[^}]*\},?\s*')
+text, n = entry.subn('', text, count=1)
+assert n == 1, "UI_Post2.png not in the data's table of contents"
+open(path, 'w').write(text)
+EOF
+broken_site broken
+python3 - "$out/broken/fitcheck.js" "$out/broken/fitcheck.data" <<'EOF'
+import re, sys
+text = open(sys.argv[1]).read()
+m = re.search(r'\{"filename":\s*"/assets/img/Scene2_UI_Shirt3\.png",\s*"start":\s*(\d+),\s*"end":\s*(\d+)', text)
+assert m, "Scene2_UI_Shirt3.png not in the data's table of contents"
+start, end = int(m.group(1)), int(m.group(2))
+data = bytearray(open(sys.argv[2], 'rb').read())
+# Its header kept, its pixels noise.
+for i in range(start + 100, end - 100):
+    data[i] = (i * 7919) & 255
+open(sys.argv[2], 'wb').write(data)
+EOF
+for what in missing:UI_Post2.png broken:Scene2_UI_Shirt3.png; do
+    serve "$out/${what%%:*}"
+    part "${what%%:*}" --size 1280,720 <<EOF
+viewport 1280 720 1
+open ${url}index.html
+waitfor !document.getElementById("message").hidden 90000
+waitfor document.getElementById("message").textContent.includes("${what#*:}") 1000
+eval document.getElementById("message").textContent
+EOF
+done
+part no-webgl --size 1280,720 --arg --disable-webgl <<EOF
+viewport 1280 720 1
+open ${game}index.html
+waitfor !document.getElementById("message").hidden 20000
+waitfor document.getElementById("message").textContent.includes("WebGL") 1000
+eval document.getElementById("message").textContent
+EOF
+
+step "6. the page at rest"
+part rest "${desktop[@]}" <<EOF
+$viewport
+$(open_game)
+$(feed_at 0)
+wait 1000
+cpu
+wait 4000
+cpu
+EOF
+read -r cpu0 cpu1 < <(sed -n 's/^ok {"cpuSeconds":\([0-9.]*\)}$/\1/p' "$out/rest.out" | tr '\n' ' ')
+if [[ -n ${cpu0:-} && -n ${cpu1:-} ]]; then
+    pct=$(awk -v a="$cpu0" -v b="$cpu1" 'BEGIN { printf "%.1f", (b - a) * 100 / 4 }')
+    step "Chromium's processes at rest: ${pct}% of a core over 4 s"
+    awk -v p="$pct" 'BEGIN { exit !(p <= 5) }' || {
+        failures=$((failures + 1))
+        step "FAIL: the page at rest used ${pct}% of a core"
+    }
+else
+    failures=$((failures + 1))
+    step "FAIL: no CPU figures from the rest part"
+fi
+
+((failures == 0)) || {
+    echo "play: $failures part(s) failed; answers and consoles in $out" >&2
+    exit 1
+}
+echo "play: every part passed"

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Checks the web release from the host (make test runs it last): makes the zip with
+# scripts/make-web (its root, Emscripten's cache and SFML for the web are kept under
+# .buildroot/ after the first time), checks what it holds, then plays it in headless
+# Chromium in the web root (play.sh). Skips with one line when the fork's sources cannot be
+# had (no ../shared/vendor and no network).
+#
+#   tests/web/web_test.sh [BUILD_DIR]
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd -P)
+build=${1:-build}
+[[ $build == /* ]] || build=$repo/$build
+fail() {
+    echo "web_test: FAIL: $*" >&2
+    exit 1
+}
+start=$SECONDS
+version=$(sed -n 's/^project([A-Za-z]* VERSION \([0-9][0-9.]*\).*/\1/p' "$repo/CMakeLists.txt")
+zip=$repo/build/release/fitcheck-$version-web.zip
+
+echo "=== the web release: building it"
+log=$build/web-test-build.log
+mkdir -p "$build"
+if ! "$repo/scripts/make-web" >"$log" 2>&1; then
+    if grep -q 'could not read from remote\|unable to access\|Could not resolve' "$log"; then
+        echo "web_test: SKIPPED: the fork's sources cannot be had: $(tail -n 1 "$log")"
+        exit 0
+    fi
+    fail "make-web: $(tail -n 5 "$log")"
+fi
+echo "web_test: built in $((SECONDS - start)) s: $(tail -n 1 "$log")"
+
+# What a player downloads: the page and its three files, every path relative.
+listing=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
+[[ $listing == "fitcheck.data fitcheck.js fitcheck.wasm index.html " ]] ||
+    fail "the zip holds $listing, not the page and its three files"
+size=$(stat -c %s "$zip")
+echo "web_test: the zip is $((size / 1024)) KiB"
+((size <= 5 * 1024 * 1024)) || fail "the zip is $size bytes, over 5 MB"
+if unzip -p "$zip" index.html | grep -nE '(src|href)="(/|https?:)'; then
+    fail "index.html refers to files by absolute paths"
+fi
+
+echo "=== the web release: played in Chromium"
+"$repo/scripts/make-web" --run "$repo/tests/web/play.sh" "$zip" "$build/web-test" ||
+    fail "play.sh (answers, consoles and screenshots in $build/web-test)"
+echo "web_test: passed in $((SECONDS - start)) s"
