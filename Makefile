@@ -71,18 +71,20 @@ web:
 # and the playthrough. SANITIZE=0 skips that second part.
 SANITIZE ?= 1
 OLD_DISTROS ?= 1
-# Last, the Windows release played under Wine (tests/windows/windows_test.sh; WINDOWS_TEST=0
-# skips it; it skips itself with one line when the sources or Wine cannot be had).
+# Last, side by side (scripts/run-together), the Windows release played under Wine
+# (tests/windows/windows_test.sh; WINDOWS_TEST=0 skips it; it skips itself with one line when
+# the sources or Wine cannot be had) and the web release played in headless Chromium
+# (tests/web/web_test.sh; WEB_TEST=0 skips it).
 WINDOWS_TEST ?= 1
-# And the web release played in headless Chromium (tests/web/web_test.sh; WEB_TEST=0 skips it).
 WEB_TEST ?= 1
 test: build release
 	@$(IN_ROOT) xvfb-run -a -s "$(XVFB_ARGS)" ctest --test-dir $(BUILD_DIR) --output-on-failure
 	@if [ "$(OLD_DISTROS)" != 0 ]; then tests/release/old_distros.sh $(BUILD_DIR); fi
 	@if [ "$(SANITIZE)" != 0 ]; then $(IN_ROOT) xvfb-run -a -s "$(XVFB_ARGS)" tests/sanitize.sh; fi
 	@if [ "$(DEB_TEST)" != 0 ]; then $(MAKE) --no-print-directory deb && tests/deb/deb_test.sh $(BUILD_DIR); fi
-	@if [ "$(WINDOWS_TEST)" != 0 ]; then tests/windows/windows_test.sh $(BUILD_DIR); fi
-	@if [ "$(WEB_TEST)" != 0 ]; then tests/web/web_test.sh $(BUILD_DIR); fi
+	@scripts/run-together $(BUILD_DIR)/release-tests \
+	  $(if $(filter-out 0,$(WINDOWS_TEST)),windows 'tests/windows/windows_test.sh $(BUILD_DIR)') \
+	  $(if $(filter-out 0,$(WEB_TEST)),web 'tests/web/web_test.sh $(BUILD_DIR)')
 
 # Report in $(BUILD_DIR)/bench/report.md; docs/benchmark.md keeps the figures of a run.
 BENCH_ARGS ?= --rounds 6 --frames 30 --callgrind-frames 2

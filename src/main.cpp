@@ -37,9 +37,8 @@ std::unique_ptr<Session> start(startup::LibraryLog& library_log) {
         // worker stops with the first frame's few pictures at most. The library's lines are
         // held until the window draws: without OpenGL they would only bury the game's line.
         library_log.hold();
-        const AssetLoader::Mode mode = platform::hasThreads()
-                                               ? AssetLoader::Mode::worker_thread
-                                               : AssetLoader::Mode::between_frames;
+        const AssetLoader::Mode mode = platform::hasThreads() ? AssetLoader::Mode::worker_thread
+                                                              : AssetLoader::Mode::between_frames;
         std::unique_ptr<AssetLoader> loading;
         if (platform::openGLStartWaits()) {
             loading = Game::startLoading(mode);

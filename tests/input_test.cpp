@@ -1103,7 +1103,8 @@ TEST(InputTouch, TheFirstFingerIsTheMouseAndOthersAreIgnored) {
             return "move " + at(e->position);
         }
         if (const auto* e = event.getIf<sf::Event::MouseButtonPressed>()) {
-            return std::string(e->button == Left::Left ? "press " : "other press ") + at(e->position);
+            return std::string(e->button == Left::Left ? "press " : "other press ") +
+                   at(e->position);
         }
         if (const auto* e = event.getIf<sf::Event::MouseButtonReleased>()) {
             return std::string(e->button == Left::Left ? "release " : "other release ") +

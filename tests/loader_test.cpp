@@ -246,8 +246,8 @@ TEST(Loader, ABrokenPictureIsReportedOnceAndNamed) {
 // A tune is read from its WAV; where only an Ogg of the same name is there (the browser's
 // build carries them so), from that; where neither is, its own name is kept for the error.
 TEST(Loader, ATuneIsItsWavElseTheOggOfItsName) {
-    const std::filesystem::path root =
-            std::filesystem::temp_directory_path() / ("fitcheck-tunes-" + std::to_string(::getpid()));
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("fitcheck-tunes-" + std::to_string(::getpid()));
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "build/bin");

@@ -302,6 +302,8 @@ async function run(line) {
       screenWidth: Number(w), screenHeight: Number(h),
       screenOrientation: Number(w) >= Number(h) ? { type: 'landscapePrimary', angle: 90 } : { type: 'portraitPrimary', angle: 0 },
     });
+    // Scrollbars would take their width from a page taller than the screen.
+    await send('Emulation.setScrollbarsHidden', { hidden: true });
     return { width: Number(w), height: Number(h), deviceScaleFactor: Number(dpr) };
   }
   case 'touch':
@@ -416,8 +418,9 @@ async function run(line) {
       buttonsDown |= 1; await mouse('mousePressed', x, y, 'left');
       buttonsDown &= ~1; await mouse('mouseReleased', x, y, 'left');
     } else {
-      touches.set('tap', { x, y }); await touch('touchStart');
-      touches.delete('tap'); await touch('touchEnd');
+      if (touches.size) throw new Error('a tap needs every finger up');
+      touches.set('0', { x, y }); await touch('touchStart');
+      touches.delete('0'); await touch('touchEnd');
     }
     return [Math.round(x), Math.round(y)];
   }

@@ -11,13 +11,15 @@
 #   4. a phone: 844x390 with touch, played by taps to the good ending; 390x844, the notice
 #      to turn it;
 #   5. a picture missing, a picture broken, WebGL turned off: the page says what;
-#   6. the page at rest at the unlocked opening: Chromium's processes' CPU over 4 s.
+#   6. the page at rest at the unlocked opening, every picture in: Chromium's processes'
+#      CPU over 4 s.
 # Run it in the web root (scripts/make-web --run), where Chromium and Node are:
 #
 #   tests/web/play.sh ZIP OUTDIR
 #
-# OUTDIR keeps each part's commands' answers (*.out), the pages' console (*.console) and
-# the screenshots of failures.
+# OUTDIR keeps each part's commands' answers (*.out) and the pages' console (*.console).
+# WEB_PARTS=REGEX runs only the parts whose names match (opening, mouse, keys, touch, pad,
+# settings, phone, missing, broken, no-webgl, rest).
 set -euo pipefail
 
 [[ $# -eq 2 ]] || {
@@ -59,6 +61,10 @@ serve() {
 part() {
     local name=$1
     shift
+    if [[ -n ${WEB_PARTS:-} && ! $name =~ ^($WEB_PARTS)$ ]]; then
+        cat >/dev/null
+        return 0
+    fi
     local start=$SECONDS
     if node "$here/cdp.mjs" --assets "$repo/assets" --console-log "$out/$name.console" "$@" >"$out/$name.out"; then
         step "ok: $name ($((SECONDS - start)) s)"
@@ -217,10 +223,10 @@ part settings "${desktop[@]}" <<EOF
 $viewport
 $(open_game)
 click 10 10
-key m
-waitfor /muted\\s*=\\s*true/.test($stored) 10000
 key Minus
 waitfor /volume\\s*=\\s*8\\b/.test($stored) 10000
+key m
+waitfor /muted\\s*=\\s*true/.test($stored) 10000
 eval $stored
 $(open_game)
 eval $stored
@@ -255,7 +261,7 @@ python3 - "$out/missing/fitcheck.js" <<'EOF'
 import re, sys
 path = sys.argv[1]
 text = open(path).read()
-entry = re.compile(r'\{"filename":\s*"/assets/img/UI_Post2\.png"[^}]*\},?\s*')
+entry = re.compile(r'\{"?filename"?:\s*"/assets/img/UI_Post2\.png"[^}]*\},?\s*')
 text, n = entry.subn('', text, count=1)
 assert n == 1, "UI_Post2.png not in the data's table of contents"
 open(path, 'w').write(text)
@@ -264,7 +270,7 @@ broken_site broken
 python3 - "$out/broken/fitcheck.js" "$out/broken/fitcheck.data" <<'EOF'
 import re, sys
 text = open(sys.argv[1]).read()
-m = re.search(r'\{"filename":\s*"/assets/img/Scene2_UI_Shirt3\.png",\s*"start":\s*(\d+),\s*"end":\s*(\d+)', text)
+m = re.search(r'\{"?filename"?:\s*"/assets/img/Scene2_UI_Shirt3\.png",\s*"?start"?:\s*(\d+),\s*"?end"?:\s*(\d+)', text)
 assert m, "Scene2_UI_Shirt3.png not in the data's table of contents"
 start, end = int(m.group(1)), int(m.group(2))
 data = bytearray(open(sys.argv[2], 'rb').read())
@@ -292,16 +298,32 @@ eval document.getElementById("message").textContent
 EOF
 
 step "6. the page at rest"
+if [[ -z ${WEB_PARTS:-} || rest =~ ^($WEB_PARTS)$ ]]; then
+# The game's loading trace on, and its line once every picture is in.
+trace_init='(() => {
+  let module;
+  Object.defineProperty(window, "Module", { configurable: true, get() { return module; }, set(v) {
+    if (v && !v.__traced) { v.__traced = true; (v.preRun ||= []).push(() => { ENV.FITCHECK_TRACE_LOADING = "1"; }); }
+    module = v;
+  } });
+  const error = console.error.bind(console);
+  console.error = (...a) => { if (a.join(" ").includes("all loaded")) window.__allLoaded = true; error(...a); };
+})()'
 part rest "${desktop[@]}" <<EOF
 $viewport
+init $(tr '\n' ' ' <<<"$trace_init")
 $(open_game)
 $(feed_at 0)
-wait 1000
+waitfor $in_game.__allLoaded 60000
+wait 3000
+cpu
+wait 4000
 cpu
 wait 4000
 cpu
 EOF
-read -r cpu0 cpu1 < <(sed -n 's/^ok {"cpuSeconds":\([0-9.]*\)}$/\1/p' "$out/rest.out" | tr '\n' ' ')
+cpus=($(sed -n 's/^ok {"cpuSeconds":\([0-9.]*\)}$/\1/p' "$out/rest.out"))
+cpu0=${cpus[0]:-} cpu1=${cpus[1]:-}
 if [[ -n ${cpu0:-} && -n ${cpu1:-} ]]; then
     pct=$(awk -v a="$cpu0" -v b="$cpu1" 'BEGIN { printf "%.1f", (b - a) * 100 / 4 }')
     step "Chromium's processes at rest: ${pct}% of a core over 4 s"
@@ -312,6 +334,7 @@ if [[ -n ${cpu0:-} && -n ${cpu1:-} ]]; then
 else
     failures=$((failures + 1))
     step "FAIL: no CPU figures from the rest part"
+fi
 fi
 
 ((failures == 0)) || {
