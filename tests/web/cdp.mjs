@@ -252,18 +252,18 @@ let scene = null;
 const toPage = (x, y) => (scene ? [scene.x + Number(x) * scene.sx, scene.y + Number(y) * scene.sy] : [Number(x), Number(y)]);
 
 const pictures = new Map();
-function picture(spec) {
-  if (!pictures.has(spec)) {
-    const parts = spec.split('+').map((name) => readPng(isAbsolute(name) ? name : join(options.assets, name)));
-    pictures.set(spec, parts.length === 1 ? parts[0] : stack(parts));
+function picture(names) {
+  if (!pictures.has(names)) {
+    const parts = names.split('+').map((name) => readPng(isAbsolute(name) ? name : join(options.assets, name)));
+    pictures.set(names, parts.length === 1 ? parts[0] : stack(parts));
   }
-  return pictures.get(spec);
+  return pictures.get(names);
 }
 
 // PICS KEY=VALUE... as matchAt's arguments.
 function matchArgs(args) {
-  const [spec, ...pairs] = args;
-  if (!spec) throw new Error('no picture named');
+  const [names, ...pairs] = args;
+  if (!names) throw new Error('no picture named');
   const opts = {};
   for (const pair of pairs) {
     const [key, value] = pair.split('=');
@@ -271,7 +271,7 @@ function matchArgs(args) {
     else if (['x', 'y', 'w', 'h', 'rx', 'ry'].includes(key)) opts[key] = Number(value);
     else throw new Error(`unknown key ${key}`);
   }
-  return [picture(spec), opts];
+  return [picture(names), opts];
 }
 
 // A screenshot, read as the scene's pixels.

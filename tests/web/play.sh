@@ -195,24 +195,14 @@ touch on
 $(open_game)
 $(good_by tapon)
 EOF
+# South to get dressed; D-pad right (15) and down (13) on each row, then south on ready.
 part pad "${desktop[@]}" <<EOF
 $viewport
 init $(tr '\n' ' ' <<<"$pad_init")
 $(open_game)
 eval $in_game.__pad.press(0)
 expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
-eval $in_game.__pad.press(15)
-wait 400
-eval $in_game.__pad.press(13)
-wait 400
-eval $in_game.__pad.press(15)
-wait 400
-eval $in_game.__pad.press(13)
-wait 400
-eval $in_game.__pad.press(15)
-wait 400
-eval $in_game.__pad.press(13)
-wait 400
+$(for button in 15 13 15 13 15 13; do printf 'eval %s.__pad.press(%s)\nwait 400\n' "$in_game" "$button"; done)
 eval $in_game.__pad.press(0)
 expect 95 60000 img/Good_End.png
 EOF
