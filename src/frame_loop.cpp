@@ -159,7 +159,8 @@ int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& lin
             // The game's time starts once its first frame is on screen: that frame carries
             // the renderer's one-off costs (a software renderer makes its shaders on first
             // use), and the opening's first moments would otherwise pass before it shows.
-            if (std::exchange(first_frame, false)) {
+            if (first_frame && game.current()) {
+                first_frame = false;
                 clock.stop();
             }
         } else if (game.moving() || input.feedScroll() != 0.f) {

@@ -2,6 +2,7 @@
 
 #include <SFML/Audio/Listener.hpp>
 #include <algorithm>
+#include <string>
 
 namespace {
 AssetStore makeStore(std::unique_ptr<AssetLoader> loader) {
@@ -12,21 +13,30 @@ AssetStore makeStore(std::unique_ptr<AssetLoader> loader) {
 }
 } // namespace
 
-std::unique_ptr<AssetLoader> Game::startLoading(AssetLoader::Mode mode) {
-    return std::make_unique<AssetLoader>(mode);
+std::unique_ptr<AssetLoader> Game::startLoading(AssetLoader::Mode mode,
+                                                std::unique_ptr<PictureDecoder> aside) {
+    return std::make_unique<AssetLoader>(mode, std::move(aside));
 }
 
 Game::Game(sf::RenderWindow& window, std::unique_ptr<AssetLoader> loader)
     : window(window), streaming(loader != nullptr), store(makeStore(std::move(loader))) {
-    store.await(assets::When::first_frame);
+    if (store.canAwait()) {
+        store.await(assets::When::first_frame);
+    }
     scenes.resize(3);
-    build(0);
+    if (store.ready(assets::When::first_frame)) {
+        build(0);
+    }
     if (store.ready(assets::When::wardrobe)) {
         build(1);
     }
     build(2);
-    currentScene = scenes[0].get();
-    currentScene->gainFocus();
+    if (scenes[0]) {
+        currentScene = scenes[0].get();
+        currentScene->gainFocus();
+    } else {
+        switchTo(0); // it waits for its pictures, which come in between frames
+    }
 }
 
 void Game::build(std::size_t index) {
@@ -46,6 +56,12 @@ void Game::build(std::size_t index) {
     scenes[index]->overlay = &overlay_;
 }
 
+namespace {
+const char* sceneName(std::size_t index) {
+    return index == 0 ? "the opening" : index == 1 ? "the wardrobe" : "the ending";
+}
+} // namespace
+
 bool Game::canShow(std::size_t index, int outcome) const {
     if (index == 2) {
         return store.has(EndingScene::picture(outcome != 0));
@@ -60,12 +76,13 @@ void Game::switchTo(std::size_t index, int outcome) {
         store.update(false);
     }
     if (!canShow(index, outcome)) {
-        AssetLoader::trace(index == 1 ? "switch waits for the wardrobe"
-                                      : "switch waits for the ending");
+        AssetLoader::trace(std::string("switch waits for ") + sceneName(index));
         pending = {index, outcome};
         return;
     }
-    currentScene->releaseFocus();
+    if (currentScene) {
+        currentScene->releaseFocus();
+    }
     currentScene = scenes[index].get();
     if (index == 2) {
         currentScene->setEnding(outcome != 0);
@@ -96,11 +113,16 @@ void Game::frame() {
 }
 
 void Game::update() {
-    currentScene->update();
+    if (currentScene) {
+        currentScene->update();
+    }
     overlay_.update();
 }
 
 void Game::draw() {
+    if (!currentScene) {
+        return; // the opening's pictures are still on their way
+    }
     currentScene->draw(window);
     undrawn = false;
     if (streaming && !all_loaded) {
@@ -117,6 +139,9 @@ bool Game::load() {
     // While the scene moves, only what it is about to show: making a large texture takes a
     // frame's time under a software renderer, unseen while nothing moves.
     store.update(!pending && currentScene->moving());
+    if (!scenes[0] && store.ready(assets::When::first_frame)) {
+        build(0);
+    }
     // Built while the opening rests, or at once when the player has asked for it.
     if (!scenes[1] && (pending || !currentScene->moving()) && store.ready(assets::When::wardrobe)) {
         build(1);
@@ -126,7 +151,7 @@ bool Game::load() {
         const auto [index, outcome] = *std::exchange(pending, std::nullopt);
         switchTo(index, outcome);
         switched = true;
-        AssetLoader::trace(index == 1 ? "switched to the wardrobe" : "switched to the ending");
+        AssetLoader::trace(std::string("switched to ") + sceneName(index));
         for (const sf::Event& event : std::exchange(held, {})) {
             if (!handleEvent(event)) {
                 break;
@@ -152,7 +177,7 @@ bool Game::loaded() const {
 }
 
 bool Game::moving() const {
-    return undrawn || currentScene->moving() || overlay_.moving();
+    return undrawn || (currentScene && currentScene->moving()) || overlay_.moving();
 }
 
 Scene* Game::current() const {

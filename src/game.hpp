@@ -17,13 +17,15 @@ public:
     // Starts decoding the pictures of the opening's first frame, so that it goes on while
     // the window opens; the rest follow once that frame is on screen.
     static std::unique_ptr<AssetLoader>
-    startLoading(AssetLoader::Mode mode = AssetLoader::Mode::worker_thread);
+    startLoading(AssetLoader::Mode mode = AssetLoader::Mode::worker_thread,
+                 std::unique_ptr<PictureDecoder> aside = nullptr);
 
     // Builds every scene, wires them and gives the opening scene the focus. With a loader,
     // the opening is built once the pictures of its first frame are in, and the wardrobe
     // once its own are; a switch asked for before its scene can show waits, the scene before
     // it staying on screen, and the events after it wait with it. Without, every picture is
-    // loaded first.
+    // loaded first. A loader that cannot wait (a platform's decoder) has the opening wait
+    // too, with nothing on screen and nothing current.
     explicit Game(sf::RenderWindow& window, std::unique_ptr<AssetLoader> loader = nullptr);
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;

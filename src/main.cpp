@@ -41,14 +41,14 @@ std::unique_ptr<Session> start(startup::LibraryLog& library_log) {
                                                               : AssetLoader::Mode::between_frames;
         std::unique_ptr<AssetLoader> loading;
         if (platform::openGLStartWaits()) {
-            loading = Game::startLoading(mode);
+            loading = Game::startLoading(mode, platform::pictureDecoder());
         }
         std::optional<sf::Context> probe;
         if (!startup::openGLAnswers(probe)) {
             return nullptr;
         }
         if (!loading) {
-            loading = Game::startLoading(mode);
+            loading = Game::startLoading(mode, platform::pictureDecoder());
         }
         AssetLoader::trace("OpenGL answered");
         // At its usual size and place where the screen has room for it, else as large as

@@ -1,9 +1,11 @@
 // The loading of the game's pictures: their order, progress whether or not frames are drawn,
-// a broken file reported once and named, a name not on the list refused, and decoding
-// between frames with no thread at all.
+// a broken file reported once and named, a name not on the list refused, decoding between
+// frames with no thread at all, and a page's decoder asked one picture at a time.
 #include "assets/asset_list.hpp"
 #include "assets/asset_loader.hpp"
 #include "assets/asset_store.hpp"
+#include "assets/picture_decoder.hpp"
+#include "game.hpp"
 #include "support.hpp"
 
 #include <SFML/System/Err.hpp>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -239,6 +242,162 @@ TEST(Loader, ABrokenPictureIsReportedOnceAndNamed) {
                 << "reported twice:\n"
                 << text;
     }
+}
+
+// A page's worker as the loader meets it: it answers when the test lets it, with the pixels
+// of the file asked for, or with none for the files it is told it cannot decode.
+struct PageState {
+    std::vector<std::string> asked;
+    bool answering = false;
+    std::set<std::string> undecodable;
+};
+
+class FakePage final : public PictureDecoder {
+public:
+    explicit FakePage(PageState& state) : state(state) {}
+
+    void ask(const std::filesystem::path& file) override {
+        EXPECT_FALSE(pending) << "asked for " << file << " while " << asked << " was on its way";
+        asked = file;
+        pending = true;
+        state.asked.push_back(file.filename().string());
+    }
+    bool answered() const override { return pending && state.answering; }
+    std::optional<sf::Image> answer() override {
+        EXPECT_TRUE(answered());
+        pending = false;
+        sf::Image image;
+        if (state.undecodable.contains(asked.filename().string()) || !image.loadFromFile(asked)) {
+            return std::nullopt;
+        }
+        return image;
+    }
+
+private:
+    PageState& state;
+    std::filesystem::path asked;
+    bool pending = false;
+};
+
+std::unique_ptr<AssetLoader> pageLoader(PageState& state) {
+    return std::make_unique<AssetLoader>(Mode::between_frames, std::make_unique<FakePage>(state));
+}
+
+// The page is asked for one picture at a time, in the list's order, the first frame's at
+// once and the rest once it is on screen; nothing is taken before its answer, and the
+// loader never waits for one (the answers come only between frames).
+TEST(Loader, APagesDecoderIsAskedInTheListsOrderOneAtATime) {
+    PageState page;
+    const std::unique_ptr<AssetLoader> loader = pageLoader(page);
+    EXPECT_FALSE(loader->canWait());
+    ASSERT_EQ(page.asked.size(), 1u);
+    EXPECT_EQ(page.asked[0], listed(true)[0]);
+    EXPECT_FALSE(loader->due());
+    EXPECT_FALSE(loader->take().has_value());
+    EXPECT_FALSE(loader->takeWaiting().has_value()); // at once: it does not wait
+    EXPECT_EQ(page.asked.size(), 1u);
+
+    page.answering = true;
+    EXPECT_TRUE(loader->due());
+    std::vector<std::string> taken;
+    while (std::optional<DecodedPicture> picture = loader->take()) {
+        EXPECT_FALSE(picture->unread) << picture->file->name;
+        taken.emplace_back(picture->file->name);
+    }
+    EXPECT_EQ(taken, listed(true));
+    EXPECT_FALSE(loader->due()); // the rest waits for the first frame
+    loader->goOn();
+    EXPECT_EQ(takeAll(*loader, 60s), listed(false));
+    std::vector<std::string> all = listed(true);
+    const std::vector<std::string> rest = listed(false);
+    all.insert(all.end(), rest.begin(), rest.end());
+    for (const assets::File& file : assets::pictures()) {
+        if (file.when == When::on_demand) {
+            all.emplace_back(file.name); // checked last, for a broken file found early
+        }
+    }
+    EXPECT_EQ(page.asked, all);
+}
+
+// What the page could not decode is decoded by the game itself, from the file: a whole
+// picture is used; a damaged one is reported by the library, named, and its error raised.
+TEST(Loader, WhatThePagesDecoderCannotReadIsReadHere) {
+    test::window();
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "whole");
+        const std::string name = "UI_Post2.png";
+        const DamagedTree tree(name, damaged ? noisyBody(name) : fileBytes(name));
+        PageState page;
+        page.answering = true;
+        page.undecodable = {name};
+        std::ostringstream said;
+        std::streambuf* const previous = sf::err().rdbuf(said.rdbuf());
+        std::string raised;
+        bool in = false;
+        {
+            AssetStore store(pageLoader(page));
+            EXPECT_FALSE(store.canAwait());
+            try {
+                while (store.loading() && !store.has(name)) {
+                    store.update(false);
+                    if (store.ready(When::first_frame)) {
+                        store.goOn();
+                    }
+                }
+                in = store.picture(name) != nullptr;
+            } catch (const sf::Exception& error) {
+                raised = error.what();
+            }
+        }
+        sf::err().rdbuf(previous);
+        EXPECT_NE(std::find(page.asked.begin(), page.asked.end(), name), page.asked.end());
+        if (damaged) {
+            EXPECT_EQ(raised, "Failed to open image from file");
+            EXPECT_NE(said.str().find("Provided path: ../../assets/img/" + name), std::string::npos)
+                    << said.str();
+        } else {
+            EXPECT_TRUE(in);
+            EXPECT_EQ(raised, "");
+            EXPECT_EQ(said.str(), "");
+        }
+    }
+}
+
+// With a page's decoder the game cannot wait for the opening's first pictures: nothing is
+// current or drawn until they are in, what the player does meanwhile waits, and then the
+// opening shows and what was held reaches it.
+TEST(Loader, TheOpeningShowsOnceThePagesPicturesAreIn) {
+    sf::RenderWindow& window = test::window();
+    PageState page;
+    Game game(window, pageLoader(page));
+    EXPECT_EQ(game.current(), nullptr);
+    EXPECT_EQ(game.scene(0), nullptr);
+    EXPECT_FALSE(game.moving());
+    game.update();
+    game.draw(); // nothing to draw yet, and no first frame
+    EXPECT_FALSE(game.load());
+    EXPECT_EQ(page.asked.size(), 1u) << "the rest asked for before the first frame";
+    EXPECT_TRUE(game.handleAction(Action::ACCEPT, Prompts::KEYS)); // held for the opening
+
+    page.answering = true;
+    bool switched = false;
+    for (int pass = 0; pass < 100 && !switched; ++pass) {
+        switched = game.load();
+    }
+    ASSERT_TRUE(switched);
+    ASSERT_NE(game.scene(0), nullptr);
+    EXPECT_EQ(game.current(), game.scene(0));
+    EXPECT_TRUE(game.moving()) << "the opening must be drawn";
+    const sf::Image shot = test::screenshot(window, [&] { game.draw(); });
+    const sf::Image bedroom(test::asset("img/Scene1_UI_BGR.png"));
+    EXPECT_TRUE(test::near(shot.getPixel({20, 540}), bedroom.getPixel({20, 540}), 2));
+    // The held key asked for the wardrobe, which waits for its own pictures.
+    EXPECT_EQ(game.current(), game.scene(0));
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (game.current() != game.scene(1) && std::chrono::steady_clock::now() < end) {
+        game.load();
+    }
+    EXPECT_EQ(game.current(), game.scene(1));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,22 +127,30 @@ void AssetLoader::trace(const std::string& line) {
     }
 }
 
-AssetLoader::AssetLoader(Mode mode) : mode(mode), delay(testDelay()) {
+AssetLoader::AssetLoader(Mode mode, std::unique_ptr<PictureDecoder> aside)
+    : mode(mode), aside(mode == Mode::between_frames ? std::move(aside) : nullptr),
+      delay(testDelay()) {
     for (const assets::File& file : assets::pictures()) {
         jobs.push_back({&file, file.when == assets::When::on_demand});
     }
     if (mode == Mode::worker_thread) {
         worker = std::jthread([this](std::stop_token stop) { work(std::move(stop)); });
     }
+    if (this->aside) {
+        const std::lock_guard lock(mutex);
+        keepAsideBusy();
+    }
 }
 
 AssetLoader::~AssetLoader() = default;
 
+bool AssetLoader::startable() const {
+    return !jobs.empty() && decoded.size() + static_cast<std::size_t>(decoding) < max_waiting &&
+           (rest_released || jobs.front().file->when == assets::When::first_frame);
+}
+
 std::optional<AssetLoader::Job> AssetLoader::next() {
-    if (jobs.empty() || decoded.size() + static_cast<std::size_t>(decoding) >= max_waiting) {
-        return std::nullopt;
-    }
-    if (!rest_released && jobs.front().file->when != assets::When::first_frame) {
+    if (!startable()) {
         return std::nullopt;
     }
     Job job = jobs.front();
@@ -158,10 +167,31 @@ void AssetLoader::run(std::unique_lock<std::mutex>& lock, const Job& job,
     if (delay.count() > 0 && mode == Mode::worker_thread) {
         changed.wait_for(lock, stop, delay, [] { return false; });
     }
+    store(job, std::move(result));
+}
+
+void AssetLoader::store(const Job& job, DecodedPicture result) {
     trace((result.unread ? "broken " : "decoded ") + assets::imagePath(job.file->name).string());
     --decoding;
     if (!job.check_only || result.unread) {
         decoded.push_back(std::move(result));
+    }
+}
+
+void AssetLoader::keepAsideBusy() {
+    if (asked && aside->answered()) {
+        const Job job = *std::exchange(asked, std::nullopt);
+        std::optional<sf::Image> pixels = aside->answer();
+        // Where the platform could not decode it, the file is decoded here, as it would be
+        // without the platform's help: a damaged one is found the same way.
+        store(job, pixels ? kept(*job.file, std::move(*pixels)) : decode(*job.file));
+    }
+    if (!asked) {
+        if (std::optional<Job> job = next()) {
+            ++decoding;
+            asked = job;
+            aside->ask(assets::imagePath(job->file->name));
+        }
     }
 }
 
@@ -181,6 +211,9 @@ void AssetLoader::goOn() {
     {
         const std::lock_guard lock(mutex);
         rest_released = true;
+        if (aside) {
+            keepAsideBusy();
+        }
     }
     changed.notify_all();
 }
@@ -190,6 +223,9 @@ void AssetLoader::want(const assets::File& file) {
         const std::lock_guard lock(mutex);
         std::erase_if(jobs, [&](const Job& job) { return job.file == &file; });
         jobs.push_front({&file, false});
+        if (aside) {
+            keepAsideBusy();
+        }
     }
     changed.notify_all();
 }
@@ -200,8 +236,10 @@ std::optional<DecodedPicture> AssetLoader::take(bool opening_only) {
                file.when == assets::When::opening;
     };
     std::unique_lock lock(mutex);
-    if (decoded.empty() && mode == Mode::between_frames && !jobs.empty() &&
-        wanted(*jobs.front().file)) {
+    if (aside) {
+        keepAsideBusy();
+    } else if (decoded.empty() && mode == Mode::between_frames && !jobs.empty() &&
+               wanted(*jobs.front().file)) {
         if (const std::optional<Job> job = next()) {
             run(lock, *job);
         }
@@ -211,12 +249,18 @@ std::optional<DecodedPicture> AssetLoader::take(bool opening_only) {
     }
     DecodedPicture picture = std::move(decoded.front());
     decoded.pop_front();
+    if (aside) {
+        keepAsideBusy(); // room for the next one
+    }
     lock.unlock();
     changed.notify_all(); // room for the worker to go on
     return picture;
 }
 
 std::optional<DecodedPicture> AssetLoader::takeWaiting() {
+    if (aside) {
+        return take(); // what has come: its answers come only between frames
+    }
     while (true) {
         if (std::optional<DecodedPicture> picture = take()) {
             return picture;
@@ -246,6 +290,13 @@ bool AssetLoader::due() const {
     if (!decoded.empty()) {
         return true;
     }
+    if (aside) {
+        return asked ? aside->answered() : startable();
+    }
     return mode == Mode::between_frames && !jobs.empty() &&
            (rest_released || jobs.front().file->when == assets::When::first_frame);
+}
+
+bool AssetLoader::canWait() const {
+    return !aside;
 }

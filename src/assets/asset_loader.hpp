@@ -1,11 +1,13 @@
 #pragma once
 
 #include "assets/asset_list.hpp"
+#include "assets/picture_decoder.hpp"
 #include "picture/picture.hpp"
 
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,7 +31,9 @@ DecodedPicture kept(const assets::File& file, sf::Image canvas);
 // Decodes the game's pictures in the order of their list: the first frame's at once, the
 // rest once the first frame is on screen, at most a couple ahead of the drawing thread.
 // With a worker thread, that thread decodes; without, the drawing thread decodes one
-// picture whenever it takes one and none is waiting (a browser page has no threads).
+// picture whenever it takes one and none is waiting (a browser page has no threads), or,
+// given a platform's decoder, hands the pictures to it one after another and takes its
+// answers between frames.
 //
 // For tests, read only when set:
 //   FITCHECK_TEST_DECODE_DELAY_MS=N  the worker takes N ms longer for every picture;
@@ -39,7 +43,7 @@ class AssetLoader {
 public:
     enum class Mode { worker_thread, between_frames };
 
-    explicit AssetLoader(Mode mode);
+    explicit AssetLoader(Mode mode, std::unique_ptr<PictureDecoder> aside = nullptr);
     AssetLoader(const AssetLoader&) = delete;
     AssetLoader& operator=(const AssetLoader&) = delete;
     ~AssetLoader();
@@ -54,6 +58,9 @@ public:
     // The same, waiting for one (the pictures of the first frame). Nothing when there is
     // nothing more to decode.
     std::optional<DecodedPicture> takeWaiting();
+    // Whether takeWaiting() can wait. Not for a platform's decoder: its answers come only
+    // while the program hands the platform its turn, between frames.
+    bool canWait() const;
     // Whether pictures are still to be decoded or taken.
     bool busy() const;
     // Whether take() would give a picture now, or between frames decode one.
@@ -69,12 +76,20 @@ private:
     };
 
     void work(std::stop_token stop);
-    // The next job that may start now (the lock held).
+    // Whether a job may start now, and the next one (the lock held).
+    bool startable() const;
     std::optional<Job> next();
     // Decodes off the lock and stores the result (the lock held when called and after).
     void run(std::unique_lock<std::mutex>& lock, const Job& job, const std::stop_token& stop = {});
+    // Stores a job's result (the lock held).
+    void store(const Job& job, DecodedPicture result);
+    // With a platform's decoder: takes its answer in, if it has come, and asks for the next
+    // picture (the lock held).
+    void keepAsideBusy();
 
     const Mode mode;
+    const std::unique_ptr<PictureDecoder> aside;
+    std::optional<Job> asked; // what `aside` decodes now
     const std::chrono::milliseconds delay;
     mutable std::mutex mutex;
     std::condition_variable_any changed;

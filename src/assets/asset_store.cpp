@@ -73,6 +73,10 @@ void AssetStore::await(assets::When when) {
     }
 }
 
+bool AssetStore::canAwait() const {
+    return loader->canWait();
+}
+
 void AssetStore::goOn() {
     loader->goOn();
 }

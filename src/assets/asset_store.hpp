@@ -29,6 +29,8 @@ public:
     bool update(bool moving);
     // Takes pictures until every one wanted `when` is in: the first frame's.
     void await(assets::When when);
+    // Whether await() can wait: not when the pictures come only between frames.
+    bool canAwait() const;
     // The first frame is on screen: the loader decodes the rest.
     void goOn();
     // Asks for an on-demand picture.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assets/picture_decoder.hpp"
+
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Window/WindowBase.hpp>
 #include <memory>
@@ -16,6 +18,10 @@ bool displayAnswers();
 // Whether the program may run threads of its own. A page may not: a browser shares memory
 // between threads only with headers that most hosts do not send.
 bool hasThreads();
+
+// The platform's own way to fetch and decode the game's pictures beside it, where it has
+// one that needs no threads of the program's: a page's worker. Elsewhere none (nullptr).
+std::unique_ptr<PictureDecoder> pictureDecoder();
 
 // Whether an OpenGL context may be made before the window, to ask whether OpenGL answers.
 // Not in a page: its one WebGL context is the canvas's, and one made first takes its place.

@@ -4,8 +4,80 @@
 #include "platform/platform.hpp"
 
 #include <cpplocate/cpplocate.h>
+#include <emscripten/em_js.h>
 #include <emscripten/html5.h>
+#include <fstream>
 #include <string>
+#include <vector>
+
+// The page's side of the pictures: a worker (picture-worker.js, beside the page) fetches and
+// decodes them, one at a time; its answer waits here until the game takes it, and ends the
+// game's rest. Where the page cannot start a worker, the file is fetched here and the game
+// decodes it itself.
+EM_JS(void, fitcheck_ask_picture, (const char* url), {
+    const pictures =
+            Module.fitcheckPictures ||
+            (Module.fitcheckPictures = (() = > {
+                 const state = {answer : null, worker : null};
+                 const answered = (answer) = > {
+                     state.answer = answer;
+                     if (Module.sfmlWake)
+                         Module.sfmlWake();
+                 };
+                 try {
+                     state.worker = new Worker('picture-worker.js');
+                     state.worker.onmessage = (e) = > answered(e.data);
+                     state.worker.onerror = (e) = > {
+                         e.preventDefault();
+                         state.worker = null;
+                         if (state.asked)
+                             state.fetchHere(state.asked);
+                     };
+                 } catch (e) {
+                     state.worker = null;
+                 }
+                 state.fetchHere = (url) =
+                         >
+                         fetch(url)
+                                 .then((r) = > (r.ok ? r.arrayBuffer() : null))
+                                 .then((bytes) = > answered(bytes ? {bytes : new Uint8Array(bytes)}
+                                                                  : {}),
+                                       () = > answered({}));
+                 return state;
+             })());
+    const asked = UTF8ToString(url);
+    pictures.answer = null;
+    pictures.asked = asked;
+    if (pictures.worker)
+        pictures.worker.postMessage({url : asked});
+    else
+        pictures.fetchHere(asked);
+});
+EM_JS(int, fitcheck_picture_answered, (),
+      { return Module.fitcheckPictures && Module.fitcheckPictures.answer ? 1 : 0; });
+// The answer's size: its pixels' width and height, or 0 and 0 with the file's bytes, or -1 for
+// no file at all.
+EM_JS(int, fitcheck_picture_width, (), {
+    const answer = Module.fitcheckPictures.answer;
+    return answer.pixels ? answer.width : answer.bytes ? 0 : -1;
+});
+EM_JS(int, fitcheck_picture_height, (), {
+    const answer = Module.fitcheckPictures.answer;
+    return answer.pixels ? answer.height : 0;
+});
+EM_JS(int, fitcheck_picture_bytes, (), {
+    const answer = Module.fitcheckPictures.answer;
+    const bytes = answer.pixels || answer.bytes;
+    return bytes ? bytes.byteLength : 0;
+});
+// Copies the answer's pixels or bytes into the program's memory and lets it go.
+EM_JS(void, fitcheck_picture_take, (unsigned char* into), {
+    const answer = Module.fitcheckPictures.answer;
+    const bytes = answer.pixels || answer.bytes;
+    if (bytes)
+        HEAPU8.set(bytes, into);
+    Module.fitcheckPictures.answer = null;
+});
 
 namespace platform {
 
@@ -27,6 +99,51 @@ bool displayAnswers() {
 bool hasThreads() {
     // Served without cross-origin isolation, a page gets no shared memory for threads.
     return false;
+}
+
+namespace {
+
+class PageDecoder final : public PictureDecoder {
+public:
+    void ask(const std::filesystem::path& file) override {
+        asked = file;
+        // The pictures lie beside the page as they lie beside the program's root.
+        const std::string url = std::filesystem::absolute(file).lexically_normal().relative_path();
+        fitcheck_ask_picture(url.c_str());
+    }
+
+    bool answered() const override { return fitcheck_picture_answered() != 0; }
+
+    std::optional<sf::Image> answer() override {
+        const int width = fitcheck_picture_width();
+        const int height = fitcheck_picture_height();
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(fitcheck_picture_bytes()));
+        fitcheck_picture_take(bytes.data());
+        if (width > 0 && height > 0 &&
+            bytes.size() ==
+                    std::size_t{4} * static_cast<unsigned>(width) * static_cast<unsigned>(height)) {
+            return sf::Image({static_cast<unsigned>(width), static_cast<unsigned>(height)},
+                             bytes.data());
+        }
+        if (width == 0) {
+            // Not decoded there: the file goes where the game reads it, to say what is wrong.
+            std::error_code error;
+            std::filesystem::create_directories(asked.parent_path(), error);
+            std::ofstream(asked, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(bytes.data()),
+                           static_cast<std::streamsize>(bytes.size()));
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::filesystem::path asked;
+};
+
+} // namespace
+
+std::unique_ptr<PictureDecoder> pictureDecoder() {
+    return std::make_unique<PageDecoder>();
 }
 
 bool contextBeforeWindow() {

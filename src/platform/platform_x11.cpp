@@ -187,6 +187,10 @@ bool hasThreads() {
     return true;
 }
 
+std::unique_ptr<PictureDecoder> pictureDecoder() {
+    return nullptr; // the game decodes on a thread of its own
+}
+
 bool contextBeforeWindow() {
     return true;
 }

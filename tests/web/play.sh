@@ -241,33 +241,21 @@ waitfor !document.getElementById("rotate").hidden 5000
 EOF
 
 step "5. a picture missing, a picture broken, no WebGL"
-# The data file's table of contents is in fitcheck.js: a file left out of it is missing.
+# The pictures lie beside the page, as a host serves them: one taken away, one damaged.
 broken_site() {
     rm -rf "$out/$1"
     cp -r "$site" "$out/$1"
 }
 broken_site missing
-python3 - "$out/missing/fitcheck.js" <<'EOF'
-import re, sys
-path = sys.argv[1]
-text = open(path).read()
-entry = re.compile(r'\{"?filename"?:\s*"/assets/img/UI_Post2\.png"[^}]*\},?\s*')
-text, n = entry.subn('', text, count=1)
-assert n == 1, "UI_Post2.png not in the data's table of contents"
-open(path, 'w').write(text)
-EOF
+rm "$out/missing/assets/img/UI_Post2.png"
 broken_site broken
-python3 - "$out/broken/fitcheck.js" "$out/broken/fitcheck.data" <<'EOF'
-import re, sys
-text = open(sys.argv[1]).read()
-m = re.search(r'\{"?filename"?:\s*"/assets/img/Scene2_UI_Shirt3\.png",\s*"?start"?:\s*(\d+),\s*"?end"?:\s*(\d+)', text)
-assert m, "Scene2_UI_Shirt3.png not in the data's table of contents"
-start, end = int(m.group(1)), int(m.group(2))
-data = bytearray(open(sys.argv[2], 'rb').read())
+python3 - "$out/broken/assets/img/Scene2_UI_Shirt3.png" <<'EOF'
+import sys
+data = bytearray(open(sys.argv[1], 'rb').read())
 # Its header kept, its pixels noise.
-for i in range(start + 100, end - 100):
+for i in range(100, len(data) - 100):
     data[i] = (i * 7919) & 255
-open(sys.argv[2], 'wb').write(data)
+open(sys.argv[1], 'wb').write(data)
 EOF
 for what in missing:UI_Post2.png broken:Scene2_UI_Shirt3.png; do
     serve "$out/${what%%:*}"

@@ -31,10 +31,14 @@ if ! "$repo/scripts/make-web" >"$log" 2>&1; then
 fi
 echo "web_test: built in $((SECONDS - start)) s: $(tail -n 1 "$log")"
 
-# What a player downloads: the page and its three files, every path relative.
-listing=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-[[ $listing == "fitcheck.data fitcheck.js fitcheck.wasm index.html " ]] ||
-    fail "the zip holds $listing, not the page and its three files"
+# What a player downloads: the page, the game's three files, its picture worker's two and
+# the pictures as they are, every path relative.
+listing=$(unzip -Z1 "$zip" | grep -v '^assets/' | sort | tr '\n' ' ')
+[[ $listing == "fitcheck.data fitcheck.js fitcheck.wasm index.html picture-worker.js picture-worker.wasm " ]] ||
+    fail "the zip holds $listing, not the page, the game's files and its picture worker's"
+pictures=$(unzip -Z1 "$zip" | grep '^assets/' | grep -v '/$' | sort)
+[[ $pictures == "$(cd "$repo" && ls assets/img/*.png | sort)" ]] ||
+    fail "the zip's pictures are not the game's: $(tr '\n' ' ' <<<"$pictures")"
 size=$(stat -c %s "$zip")
 echo "web_test: the zip is $((size / 1024)) KiB"
 ((size <= 5 * 1024 * 1024)) || fail "the zip is $size bytes, over 5 MB"
