@@ -4,7 +4,7 @@
 #   find_package(SFML 3 REQUIRED COMPONENTS Graphics Audio)   # SFML_DIR=.buildroot/web-sfml/lib/cmake/SFML
 #   include(packaging/web/web-link.cmake)
 #   web_link_options(fitcheck)
-#   web_preload(fitcheck ${CMAKE_SOURCE_DIR}/assets/img /assets/img)
+#   web_preload(fitcheck ${CMAKE_SOURCE_DIR}/assets/ui /assets/ui)
 #
 # The program becomes fitcheck.js, fitcheck.wasm and fitcheck.data (the preloaded files,
 # each folder seen by the program where it is mounted); packaging/web/index.html loads them.
