@@ -85,6 +85,7 @@ void Phone::update() {
     if (unlock_due && takePictures()) {
         unlock_due = false;
         phone_state = UNLOCKED;
+        AssetLoader::trace("the phone unlocked"); // the swing's end, for the loading's trace
     }
 }
 

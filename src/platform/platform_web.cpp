@@ -14,47 +14,39 @@
 // decodes them, one at a time; its answer waits here until the game takes it, and ends the
 // game's rest. Where the page cannot start a worker, the file is fetched here and the game
 // decodes it itself.
+// clang-format off
 EM_JS(void, fitcheck_ask_picture, (const char* url), {
-    const pictures =
-            Module.fitcheckPictures ||
-            (Module.fitcheckPictures = (() = > {
-                 const state = {answer : null, worker : null};
-                 const answered = (answer) = > {
-                     state.answer = answer;
-                     if (Module.sfmlWake)
-                         Module.sfmlWake();
-                 };
-                 try {
-                     state.worker = new Worker('picture-worker.js');
-                     state.worker.onmessage = (e) = > answered(e.data);
-                     state.worker.onerror = (e) = > {
-                         e.preventDefault();
-                         state.worker = null;
-                         if (state.asked)
-                             state.fetchHere(state.asked);
-                     };
-                 } catch (e) {
-                     state.worker = null;
-                 }
-                 state.fetchHere = (url) =
-                         >
-                         fetch(url)
-                                 .then((r) = > (r.ok ? r.arrayBuffer() : null))
-                                 .then((bytes) = > answered(bytes ? {bytes : new Uint8Array(bytes)}
-                                                                  : {}),
-                                       () = > answered({}));
-                 return state;
-             })());
+    const pictures = Module.fitcheckPictures || (Module.fitcheckPictures = (() => {
+        const state = { answer: null, worker: null };
+        const answered = (answer) => {
+            state.answer = answer;
+            if (Module.sfmlWake) Module.sfmlWake();
+        };
+        try {
+            state.worker = new Worker('picture-worker.js');
+            state.worker.onmessage = (e) => answered(e.data);
+            state.worker.onerror = (e) => {
+                e.preventDefault();
+                state.worker = null;
+                if (state.asked) state.fetchHere(state.asked);
+            };
+        } catch (e) {
+            state.worker = null;
+        }
+        state.fetchHere = (url) => fetch(url)
+            .then((r) => (r.ok ? r.arrayBuffer() : null))
+            .then((bytes) => answered(bytes ? { bytes: new Uint8Array(bytes) } : {}), () => answered({}));
+        return state;
+    })());
     const asked = UTF8ToString(url);
     pictures.answer = null;
     pictures.asked = asked;
-    if (pictures.worker)
-        pictures.worker.postMessage({url : asked});
-    else
-        pictures.fetchHere(asked);
+    if (pictures.worker) pictures.worker.postMessage({ url: asked });
+    else pictures.fetchHere(asked);
 });
-EM_JS(int, fitcheck_picture_answered, (),
-      { return Module.fitcheckPictures && Module.fitcheckPictures.answer ? 1 : 0; });
+EM_JS(int, fitcheck_picture_answered, (), {
+    return Module.fitcheckPictures && Module.fitcheckPictures.answer ? 1 : 0;
+});
 // The answer's size: its pixels' width and height, or 0 and 0 with the file's bytes, or -1 for
 // no file at all.
 EM_JS(int, fitcheck_picture_width, (), {
@@ -74,10 +66,10 @@ EM_JS(int, fitcheck_picture_bytes, (), {
 EM_JS(void, fitcheck_picture_take, (unsigned char* into), {
     const answer = Module.fitcheckPictures.answer;
     const bytes = answer.pixels || answer.bytes;
-    if (bytes)
-        HEAPU8.set(bytes, into);
+    if (bytes) HEAPU8.set(bytes, into);
     Module.fitcheckPictures.answer = null;
 });
+// clang-format on
 
 namespace platform {
 

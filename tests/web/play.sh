@@ -12,14 +12,15 @@
 #      to turn it;
 #   5. a picture missing, a picture broken, WebGL turned off: the page says what;
 #   6. the page at rest at the unlocked opening, every picture in: Chromium's processes'
-#      CPU over 4 s, after 7 s of settling, at most 10 % of a core.
+#      CPU over 4 s, after 7 s of settling, at most 10 % of a core;
+#   7. the hand's swing while the pictures come: its time, its frames against each other.
 # Run it in the web root (scripts/make-web --run), where Chromium and Node are:
 #
 #   tests/web/play.sh ZIP OUTDIR
 #
 # OUTDIR keeps each part's commands' answers (*.out) and the pages' console (*.console).
 # WEB_PARTS=REGEX runs only the parts whose names match (opening, mouse, keys, touch, pad,
-# settings, phone, missing, broken, no-webgl, rest).
+# settings, phone, missing, broken, no-webgl, rest, swing).
 set -euo pipefail
 
 [[ $# -eq 2 ]] || {
@@ -315,6 +316,62 @@ if ((${#cpus[@]} == 3)); then
 else
     failures=$((failures + 1))
     step "FAIL: no CPU figures from the rest part"
+fi
+fi
+
+step "7. the swing's pace while the rest loads"
+if [[ -z ${WEB_PARTS:-} || swing =~ ^($WEB_PARTS)$ ]]; then
+# Every line of the loading's trace, with the page's clock when it came.
+lines_init='(() => {
+  window.__lines = [];
+  let module;
+  Object.defineProperty(window, "Module", { configurable: true, get() { return module; }, set(v) {
+    if (v && !v.__traced) { v.__traced = true; (v.preRun ||= []).push(() => { ENV.FITCHECK_TRACE_LOADING = "1"; }); }
+    module = v;
+  } });
+  const error = console.error.bind(console);
+  console.error = (...a) => { window.__lines.push([performance.now(), a.join(" ")]); error(...a); };
+})()'
+# From the first frame to the frame that shows the phone unlocked; the frames between, each
+# against the mean of its two neighbours; the pictures handed over meanwhile.
+swing_figures='JSON.stringify((() => {
+  const lines = GAME.__lines, at = (re) => (lines.find((l) => re.test(l[1])) || [NaN])[0];
+  const first = at(/ ms first frame$/), unlocked = at(/ms the phone unlocked$/);
+  const frames = lines.filter((l) => / ms frame$/.test(l[1])).map((l) => l[0]);
+  const shown = frames.find((t) => t > unlocked);
+  const swing = frames.filter((t) => t >= first && t <= shown);
+  let worst = 0;
+  for (let i = 2; i + 1 < swing.length; i++) {
+    worst = Math.max(worst, (swing[i] - swing[i - 1]) / ((swing[i - 1] - swing[i - 2] + swing[i + 1] - swing[i]) / 2));
+  }
+  const handed = lines.filter((l) => l[0] > first && l[0] <= shown && / ms handed over /.test(l[1])).length;
+  return { ms: Math.round(shown - first), frames: swing.length, worst: +worst.toFixed(2), handed,
+    meanGap: Math.round((shown - first) / Math.max(1, swing.length - 1)) };
+})())'
+part swing "${desktop[@]}" <<EOF
+$viewport
+init $(tr '\n' ' ' <<<"$lines_init")
+open ${game}embed.html?width=1920
+waitfor ($in_game.__lines || []).some((l) => / ms the phone unlocked$/.test(l[1])) 90000
+wait 1000
+eval $(tr '\n' ' ' <<<"${swing_figures//GAME/$in_game}")
+EOF
+figures=$(sed -n 's/^ok "\({.*"ms".*}\)"$/\1/p' "$out/swing.out" | tr -d '\\')
+read -r ms frames worst handed gap < <(python3 -c 'import json, sys
+f = json.loads(sys.argv[1]); print(f["ms"], f["frames"], f["worst"], f["handed"], f["meanGap"])' "$figures" 2>/dev/null) || true
+if [[ -n ${ms:-} ]]; then
+    step "the swing took $ms ms in $frames frames ($gap ms apart on average), $handed pictures handed over during it; the frame most out of step $worst times its neighbours"
+    # 50 updates at 60 a second, within 10 %, and one frame more: the unlock shows with the
+    # frame after it. The frame most out of step at most three times its neighbours, as on
+    # the desktop (a software WebGL's frames are uneven of themselves).
+    awk -v ms="$ms" -v gap="$gap" -v w="$worst" -v n="$frames" -v h="$handed" \
+        'BEGIN { exit !(ms >= 750 && ms <= 917 + gap && w <= 3 && n >= 5 && h > 0) }' || {
+        failures=$((failures + 1))
+        step "FAIL: the swing's pace: $figures"
+    }
+else
+    failures=$((failures + 1))
+    step "FAIL: no figures from the swing part"
 fi
 fi
 
