@@ -1,6 +1,6 @@
 // The loading of the game's pictures: their order, progress whether or not frames are drawn,
 // a broken file reported once and named, a name not on the list refused, decoding between
-// frames with no thread at all, and a page's decoder asked one picture at a time.
+// frames with no thread at all, and a page's decoder asked a couple of pictures ahead.
 #include "assets/asset_list.hpp"
 #include "assets/asset_loader.hpp"
 #include "assets/asset_store.hpp"
@@ -12,6 +12,7 @@
 #include <SFML/System/Exception.hpp>
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
@@ -257,17 +258,17 @@ public:
     explicit FakePage(PageState& state) : state(state) {}
 
     void ask(const std::filesystem::path& file) override {
-        EXPECT_FALSE(pending) << "asked for " << file << " while " << asked << " was on its way";
-        asked = file;
-        pending = true;
+        asked.push_back(file);
+        EXPECT_LE(asked.size(), 2u) << "more than two pictures on their way";
         state.asked.push_back(file.filename().string());
     }
-    bool answered() const override { return pending && state.answering; }
+    bool answered() const override { return !asked.empty() && state.answering; }
     std::optional<sf::Image> answer() override {
         EXPECT_TRUE(answered());
-        pending = false;
+        const std::filesystem::path file = asked.front();
+        asked.pop_front();
         sf::Image image;
-        if (state.undecodable.contains(asked.filename().string()) || !image.loadFromFile(asked)) {
+        if (state.undecodable.contains(file.filename().string()) || !image.loadFromFile(file)) {
             return std::nullopt;
         }
         return image;
@@ -275,27 +276,27 @@ public:
 
 private:
     PageState& state;
-    std::filesystem::path asked;
-    bool pending = false;
+    std::deque<std::filesystem::path> asked; // in order, not yet answered
 };
 
 std::unique_ptr<AssetLoader> pageLoader(PageState& state) {
     return std::make_unique<AssetLoader>(Mode::between_frames, std::make_unique<FakePage>(state));
 }
 
-// The page is asked for one picture at a time, in the list's order, the first frame's at
-// once and the rest once it is on screen; nothing is taken before its answer, and the
-// loader never waits for one (the answers come only between frames).
-TEST(Loader, APagesDecoderIsAskedInTheListsOrderOneAtATime) {
+// The page is asked for the pictures in the list's order, two ahead at most, the first
+// frame's at once and the rest once it is on screen; nothing is taken before its answer,
+// and the loader never waits for one (the answers come only between frames).
+TEST(Loader, APagesDecoderIsAskedInTheListsOrderTwoAhead) {
     PageState page;
     const std::unique_ptr<AssetLoader> loader = pageLoader(page);
     EXPECT_FALSE(loader->canWait());
-    ASSERT_EQ(page.asked.size(), 1u);
-    EXPECT_EQ(page.asked[0], listed(true)[0]);
+    const std::vector<std::string> first = listed(true);
+    const std::vector<std::string> first_two(first.begin(), first.begin() + 2);
+    EXPECT_EQ(page.asked, first_two);
     EXPECT_FALSE(loader->due());
     EXPECT_FALSE(loader->take().has_value());
     EXPECT_FALSE(loader->takeWaiting().has_value()); // at once: it does not wait
-    EXPECT_EQ(page.asked.size(), 1u);
+    EXPECT_EQ(page.asked.size(), 2u);
 
     page.answering = true;
     EXPECT_TRUE(loader->due());
@@ -376,7 +377,7 @@ TEST(Loader, TheOpeningShowsOnceThePagesPicturesAreIn) {
     game.update();
     game.draw(); // nothing to draw yet, and no first frame
     EXPECT_FALSE(game.load());
-    EXPECT_EQ(page.asked.size(), 1u) << "the rest asked for before the first frame";
+    EXPECT_EQ(page.asked.size(), 2u) << "the rest asked for before the first frame";
     EXPECT_TRUE(game.handleAction(Action::ACCEPT, Prompts::KEYS)); // held for the opening
 
     page.answering = true;

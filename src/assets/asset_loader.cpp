@@ -179,19 +179,19 @@ void AssetLoader::store(const Job& job, DecodedPicture result) {
 }
 
 void AssetLoader::keepAsideBusy() {
-    if (asked && aside->answered()) {
-        const Job job = *std::exchange(asked, std::nullopt);
+    while (!asked.empty() && aside->answered()) {
+        const Job job = asked.front();
+        asked.pop_front();
         std::optional<sf::Image> pixels = aside->answer();
         // Where the platform could not decode it, the file is decoded here, as it would be
         // without the platform's help: a damaged one is found the same way.
         store(job, pixels ? kept(*job.file, std::move(*pixels)) : decode(*job.file));
     }
-    if (!asked) {
-        if (std::optional<Job> job = next()) {
-            ++decoding;
-            asked = job;
-            aside->ask(assets::imagePath(job->file->name));
-        }
+    // Asked ahead, the platform goes on while the frame is drawn.
+    while (std::optional<Job> job = next()) {
+        ++decoding;
+        asked.push_back(*job);
+        aside->ask(assets::imagePath(job->file->name));
     }
 }
 
@@ -291,7 +291,7 @@ bool AssetLoader::due() const {
         return true;
     }
     if (aside) {
-        return asked ? aside->answered() : startable();
+        return (!asked.empty() && aside->answered()) || startable();
     }
     return mode == Mode::between_frames && !jobs.empty() &&
            (rest_released || jobs.front().file->when == assets::When::first_frame);

@@ -32,8 +32,8 @@ DecodedPicture kept(const assets::File& file, sf::Image canvas);
 // rest once the first frame is on screen, at most a couple ahead of the drawing thread.
 // With a worker thread, that thread decodes; without, the drawing thread decodes one
 // picture whenever it takes one and none is waiting (a browser page has no threads), or,
-// given a platform's decoder, hands the pictures to it one after another and takes its
-// answers between frames.
+// given a platform's decoder, asks it for the pictures in order, a couple ahead, and takes
+// its answers between frames.
 //
 // For tests, read only when set:
 //   FITCHECK_TEST_DECODE_DELAY_MS=N  the worker takes N ms longer for every picture;
@@ -83,13 +83,13 @@ private:
     void run(std::unique_lock<std::mutex>& lock, const Job& job, const std::stop_token& stop = {});
     // Stores a job's result (the lock held).
     void store(const Job& job, DecodedPicture result);
-    // With a platform's decoder: takes its answer in, if it has come, and asks for the next
-    // picture (the lock held).
+    // With a platform's decoder: takes its answers in as they have come, and asks for the
+    // next pictures, as many as may wait (the lock held).
     void keepAsideBusy();
 
     const Mode mode;
     const std::unique_ptr<PictureDecoder> aside;
-    std::optional<Job> asked; // what `aside` decodes now
+    std::deque<Job> asked; // what `aside` decodes now, in order
     const std::chrono::milliseconds delay;
     mutable std::mutex mutex;
     std::condition_variable_any changed;

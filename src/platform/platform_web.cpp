@@ -4,6 +4,7 @@
 #include "platform/platform.hpp"
 
 #include <cpplocate/cpplocate.h>
+#include <deque>
 #include <emscripten/em_js.h>
 #include <emscripten/html5.h>
 #include <fstream>
@@ -11,16 +12,22 @@
 #include <vector>
 
 // The page's side of the pictures: a worker (picture-worker.js, beside the page) fetches and
-// decodes them, one at a time; its answer waits here until the game takes it, and ends the
-// game's rest. Where the page cannot start a worker, the file is fetched here and the game
-// decodes it itself.
+// decodes them in the order asked; its answers wait here until the game takes them, and each
+// ends the game's rest. Where the page cannot start a worker, the files are fetched here and
+// the game decodes them itself.
 // clang-format off
 EM_JS(void, fitcheck_ask_picture, (const char* url), {
     const pictures = Module.fitcheckPictures || (Module.fitcheckPictures = (() => {
-        const state = { answer: null, worker: null };
+        const state = { answers: [], asked: [], worker: null, fetched: Promise.resolve() };
         const answered = (answer) => {
-            state.answer = answer;
+            state.asked.shift();
+            state.answers.push(answer);
             if (Module.sfmlWake) Module.sfmlWake();
+        };
+        state.fetchHere = (url) => {
+            state.fetched = state.fetched.then(() => fetch(url))
+                .then((r) => (r.ok ? r.arrayBuffer() : null))
+                .then((bytes) => answered(bytes ? { bytes: new Uint8Array(bytes) } : {}), () => answered({}));
         };
         try {
             state.worker = new Worker('picture-worker.js');
@@ -28,46 +35,41 @@ EM_JS(void, fitcheck_ask_picture, (const char* url), {
             state.worker.onerror = (e) => {
                 e.preventDefault();
                 state.worker = null;
-                if (state.asked) state.fetchHere(state.asked);
+                for (const url of state.asked) state.fetchHere(url);
             };
         } catch (e) {
             state.worker = null;
         }
-        state.fetchHere = (url) => fetch(url)
-            .then((r) => (r.ok ? r.arrayBuffer() : null))
-            .then((bytes) => answered(bytes ? { bytes: new Uint8Array(bytes) } : {}), () => answered({}));
         return state;
     })());
     const asked = UTF8ToString(url);
-    pictures.answer = null;
-    pictures.asked = asked;
+    pictures.asked.push(asked);
     if (pictures.worker) pictures.worker.postMessage({ url: asked });
     else pictures.fetchHere(asked);
 });
 EM_JS(int, fitcheck_picture_answered, (), {
-    return Module.fitcheckPictures && Module.fitcheckPictures.answer ? 1 : 0;
+    return Module.fitcheckPictures && Module.fitcheckPictures.answers.length > 0 ? 1 : 0;
 });
-// The answer's size: its pixels' width and height, or 0 and 0 with the file's bytes, or -1 for
-// no file at all.
+// The oldest answer's size: its pixels' width and height, or 0 and 0 with the file's bytes,
+// or -1 for no file at all.
 EM_JS(int, fitcheck_picture_width, (), {
-    const answer = Module.fitcheckPictures.answer;
+    const answer = Module.fitcheckPictures.answers[0];
     return answer.pixels ? answer.width : answer.bytes ? 0 : -1;
 });
 EM_JS(int, fitcheck_picture_height, (), {
-    const answer = Module.fitcheckPictures.answer;
+    const answer = Module.fitcheckPictures.answers[0];
     return answer.pixels ? answer.height : 0;
 });
 EM_JS(int, fitcheck_picture_bytes, (), {
-    const answer = Module.fitcheckPictures.answer;
+    const answer = Module.fitcheckPictures.answers[0];
     const bytes = answer.pixels || answer.bytes;
     return bytes ? bytes.byteLength : 0;
 });
-// Copies the answer's pixels or bytes into the program's memory and lets it go.
+// Copies the oldest answer's pixels or bytes into the program's memory and lets it go.
 EM_JS(void, fitcheck_picture_take, (unsigned char* into), {
-    const answer = Module.fitcheckPictures.answer;
+    const answer = Module.fitcheckPictures.answers.shift();
     const bytes = answer.pixels || answer.bytes;
     if (bytes) HEAPU8.set(bytes, into);
-    Module.fitcheckPictures.answer = null;
 });
 // clang-format on
 
@@ -98,7 +100,7 @@ namespace {
 class PageDecoder final : public PictureDecoder {
 public:
     void ask(const std::filesystem::path& file) override {
-        asked = file;
+        asked.push_back(file);
         // The pictures lie beside the page as they lie beside the program's root.
         const std::string url = std::filesystem::absolute(file).lexically_normal().relative_path();
         fitcheck_ask_picture(url.c_str());
@@ -107,6 +109,8 @@ public:
     bool answered() const override { return fitcheck_picture_answered() != 0; }
 
     std::optional<sf::Image> answer() override {
+        const std::filesystem::path file = asked.front();
+        asked.pop_front();
         const int width = fitcheck_picture_width();
         const int height = fitcheck_picture_height();
         std::vector<unsigned char> bytes(static_cast<std::size_t>(fitcheck_picture_bytes()));
@@ -120,8 +124,8 @@ public:
         if (width == 0) {
             // Not decoded there: the file goes where the game reads it, to say what is wrong.
             std::error_code error;
-            std::filesystem::create_directories(asked.parent_path(), error);
-            std::ofstream(asked, std::ios::binary)
+            std::filesystem::create_directories(file.parent_path(), error);
+            std::ofstream(file, std::ios::binary)
                     .write(reinterpret_cast<const char*>(bytes.data()),
                            static_cast<std::streamsize>(bytes.size()));
         }
@@ -129,7 +133,7 @@ public:
     }
 
 private:
-    std::filesystem::path asked;
+    std::deque<std::filesystem::path> asked; // in order, not yet answered
 };
 
 } // namespace

@@ -356,7 +356,7 @@ waitfor ($in_game.__lines || []).some((l) => / ms the phone unlocked$/.test(l[1]
 wait 1000
 eval $(tr '\n' ' ' <<<"${swing_figures//GAME/$in_game}")
 EOF
-figures=$(sed -n 's/^ok "\({.*"ms".*}\)"$/\1/p' "$out/swing.out" | tr -d '\\')
+figures=$(sed -n 's/^ok "\({.*ms.*}\)"$/\1/p' "$out/swing.out" | tr -d '\\')
 read -r ms frames worst handed gap < <(python3 -c 'import json, sys
 f = json.loads(sys.argv[1]); print(f["ms"], f["frames"], f["worst"], f["handed"], f["meanGap"])' "$figures" 2>/dev/null) || true
 if [[ -n ${ms:-} ]]; then
