@@ -1,6 +1,7 @@
 #include "assets/asset_store.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -15,11 +16,28 @@ AssetStore::AssetStore()
 }
 
 namespace {
-// What one frame of a moving scene uploads at most, in bytes: about a millisecond here.
+// What one step of a moving scene's loading uploads at most, in bytes: about a millisecond
+// here.
 constexpr std::size_t strip_bytes = 1024 * 1024;
+// The steps one frame of a moving scene takes, as long as they stay within this: on a
+// renderer whose frames are slow, a strip a frame would have the phone wait for its feed
+// long after the swing.
+constexpr std::chrono::milliseconds step_budget{4};
 } // namespace
 
 bool AssetStore::update(bool moving) {
+    if (!moving) {
+        return step(false);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    bool any = false;
+    while (std::chrono::steady_clock::now() - start < step_budget && step(true)) {
+        any = true;
+    }
+    return any;
+}
+
+bool AssetStore::step(bool moving) {
     if (making) {
         continueMaking(!moving);
         return true;

@@ -22,10 +22,10 @@ public:
     AssetStore& operator=(const AssetStore&) = delete;
 
     // Takes one picture from the loader, if one is waiting, and makes its texture. While the
-    // scene moves, only what the opening is about to show, and its texture a strip a call: a
-    // large texture takes a frame's time under a software renderer. Whether anything came
-    // in. A picture the loader found damaged is loaded again here: the library says what is
-    // wrong and raises its error.
+    // scene moves, only what the opening is about to show, and its texture a strip a step,
+    // as many steps as fit in a few milliseconds: a large texture takes a frame's time under
+    // a software renderer. Whether anything came in. A picture the loader found damaged is loaded
+    // again here: the library says what is wrong and raises its error.
     bool update(bool moving);
     // Takes pictures until every one wanted `when` is in: the first frame's.
     void await(assets::When when);
@@ -50,6 +50,8 @@ public:
     CroppedCanvas canvas(std::string_view name) const;
 
 private:
+    // One picture taken in, or one strip of the texture being made.
+    bool step(bool moving);
     void arrive(DecodedPicture decoded);
     // Uploads the next strip of the texture being made (all of it when `whole`); once it is
     // done, the picture is in.
