@@ -33,8 +33,17 @@ FixedStep::Clock::duration FixedStep::untilNext(Clock::time_point now) const {
 
 namespace {
 
-// How long a rest may last before the loop looks for an uncovered window again.
-constexpr sf::Time rest_wait = sf::milliseconds(20);
+// A rest lasts the platform's longest, or until a held pad direction repeats; never zero,
+// which would wait for an event however long it takes.
+sf::Time restLength(const InputMap& input, InputMap::Clock::time_point now) {
+    const sf::Time longest = platform::longestRest();
+    const std::optional<InputMap::Clock::time_point> repeat = input.nextRepeat();
+    if (!repeat) {
+        return longest;
+    }
+    const auto until = std::chrono::duration_cast<std::chrono::microseconds>(*repeat - now);
+    return std::clamp(sf::microseconds(until.count()), sf::milliseconds(1), longest);
+}
 
 } // namespace
 
@@ -143,7 +152,9 @@ int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& lin
         // meanwhile is seen at the next look.
         const bool resting =
                 !dirty && !game.moving() && input.feedScroll() == 0.f && !game.loadingDue();
-        std::optional<sf::Event> event = resting ? window.waitEvent(rest_wait) : window.pollEvent();
+        std::optional<sf::Event> event =
+                resting ? window.waitEvent(restLength(input, FixedStep::Clock::now()))
+                        : window.pollEvent();
         int updates = 0;
         try {
             if (const std::optional<int> status = pass(std::move(event), updates)) {

@@ -378,6 +378,24 @@ TEST(InputPad, AStallGivesOneRepeatNotABurst) {
     EXPECT_EQ(fresh.repeats(at(2120)).size(), 1u);
 }
 
+TEST(InputPad, TheNextRepeatIsKnownSoTheLoopRestsNoLonger) {
+    InputMap input;
+    EXPECT_FALSE(input.nextRepeat()) << "nothing held, yet a repeat is due";
+    input.map(stick(0, Axis::X, 100.f), t0);
+    EXPECT_EQ(input.nextRepeat(), at(400));
+    input.repeats(at(400));
+    EXPECT_EQ(input.nextRepeat(), at(520));
+    // A second pad pushed later: the first pad's repeat still comes first.
+    input.map(stick(1, Axis::Y, 100.f), at(450));
+    EXPECT_EQ(input.nextRepeat(), at(520));
+    input.repeats(at(520));
+    EXPECT_EQ(input.nextRepeat(), at(640));
+    input.map(stick(0, Axis::X, 0.f), at(600));
+    EXPECT_EQ(input.nextRepeat(), at(850)) << "the pad still holding was forgotten";
+    input.map(stick(1, Axis::Y, 0.f), at(700));
+    EXPECT_FALSE(input.nextRepeat());
+}
+
 TEST(InputPad, UnpluggedMidHoldStopsAndPluggedAgainStartsFresh) {
     InputMap input;
     input.map(sf::Event::JoystickConnected{0}, t0);

@@ -176,6 +176,16 @@ std::vector<InputMap::Mapped> InputMap::repeats(Clock::time_point now) {
     return due;
 }
 
+std::optional<InputMap::Clock::time_point> InputMap::nextRepeat() const {
+    std::optional<Clock::time_point> next;
+    for (const auto& [id, pad] : pads) {
+        if (pad.held && (!next || pad.next_repeat < *next)) {
+            next = pad.next_repeat;
+        }
+    }
+    return next;
+}
+
 float InputMap::feedScroll() const {
     float pixels = 0;
     for (const auto& [id, pad] : pads) {

@@ -29,6 +29,8 @@ public:
     std::vector<Mapped> map(const sf::Event& event, Clock::time_point now);
     // The repeats of held pad directions that are due at `now`.
     std::vector<Mapped> repeats(Clock::time_point now);
+    // When the next repeat of a held pad direction is due; none while nothing is held.
+    std::optional<Clock::time_point> nextRepeat() const;
     // How far the right sticks ask the feed to move in one update, in feed pixels (down > 0).
     float feedScroll() const;
 

@@ -3,6 +3,7 @@
 #include "assets/picture_decoder.hpp"
 
 #include <SFML/Graphics/Rect.hpp>
+#include <SFML/System/Time.hpp>
 #include <SFML/Window/WindowBase.hpp>
 #include <memory>
 
@@ -37,6 +38,11 @@ void handBackFreedMemory();
 // 0.3 s less. With Mesa's software renderer on Linux it does not, and decoding beside it
 // only raised the peak memory.
 bool openGLStartWaits();
+
+// The longest the frame loop rests with nothing happening before it looks again: what may
+// change meanwhile without an event (an uncovered window, a picture a thread decoded) is
+// seen that late. Any event ends a rest sooner.
+sf::Time longestRest();
 
 // The room for windows on the primary monitor, in desktop pixels: the desktop's work area
 // (without panels and docks) cut to that monitor, else the whole screen.

@@ -155,6 +155,12 @@ bool openGLStartWaits() {
     return false;
 }
 
+sf::Time longestRest() {
+    // Nothing changes unseen: the page keeps the last frame, the loader has no thread, and
+    // page code with news ends the wait (Module.sfmlWake()). Each look wakes the page.
+    return sf::seconds(1);
+}
+
 sf::IntRect workArea() {
     // The canvas's drawing buffer: the page shows it as large as it fits.
     return {{0, 0}, {1920, 1080}};

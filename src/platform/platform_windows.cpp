@@ -73,6 +73,11 @@ bool openGLStartWaits() {
     return true;
 }
 
+sf::Time longestRest() {
+    // An uncovered window sends no event the loop sees, and the loader decodes in a thread.
+    return sf::milliseconds(20);
+}
+
 sf::IntRect workArea() {
     beDpiAware();
     RECT area{};

@@ -207,6 +207,11 @@ bool openGLStartWaits() {
     return false;
 }
 
+sf::Time longestRest() {
+    // An uncovered window sends no event the loop sees, and the loader decodes in a thread.
+    return sf::milliseconds(20);
+}
+
 sf::IntRect workArea() {
     const Connection display = connect();
     if (!display) {

@@ -12,7 +12,7 @@
 #      to turn it;
 #   5. a picture missing, a picture broken, WebGL turned off: the page says what;
 #   6. the page at rest at the unlocked opening, every picture in: Chromium's processes'
-#      CPU over 4 s, after 7 s of settling, at most 10 % of a core;
+#      CPU over 4 s, after 7 s of settling, at most 5 % of a core;
 #   7. the hand's swing while the pictures come: its time, its frames against each other.
 # Run it in the web root (scripts/make-web --run), where Chromium and Node are:
 #
@@ -304,12 +304,14 @@ EOF
 cpus=($(sed -n 's/^ok {"cpuSeconds":\([0-9.]*\)}$/\1/p' "$out/rest.out"))
 if ((${#cpus[@]} == 3)); then
     # Two windows of 4 s: the first is still settling after the loading and the screenshots;
-    # the second is the page at rest. Seen here, quiet: 2.3 to 6.5 %; a loop drawing at its
-    # pace with software WebGL takes most of a core.
+    # the second is the page at rest. Seen here: 2.7 to 3.8 %, quiet or beside two busy
+    # loops, nearly all of it Chromium polling for gamepads (0.5 % without a pad listener);
+    # waking every 10 ms, as SFML's waitEvent did, 2.3 to 9 %; a loop drawing at its pace
+    # with software WebGL takes most of a core.
     settling=$(awk -v a="${cpus[0]}" -v b="${cpus[1]}" 'BEGIN { printf "%.1f", (b - a) * 100 / 4 }')
     pct=$(awk -v a="${cpus[1]}" -v b="${cpus[2]}" 'BEGIN { printf "%.1f", (b - a) * 100 / 4 }')
     step "Chromium's processes at rest: ${pct}% of a core over 4 s (${settling}% over the 4 s before)"
-    awk -v p="$pct" 'BEGIN { exit !(p <= 10) }' || {
+    awk -v p="$pct" 'BEGIN { exit !(p <= 5) }' || {
         failures=$((failures + 1))
         step "FAIL: the page at rest used ${pct}% of a core"
     }
