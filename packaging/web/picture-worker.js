@@ -68,6 +68,9 @@ async function answer(url) {
 }
 
 const started = new Promise((resolve) => { Module.onRuntimeInitialized = resolve; });
+// A decoder that cannot start (its wasm missing or damaged) fails the worker, and the page
+// fetches the pictures itself.
+Module.onAbort = (what) => setTimeout(() => { throw new Error('the picture worker stopped: ' + what); });
 // One file at a time, in the order asked.
 let queue = Promise.resolve();
 self.onmessage = ({ data: { url } }) => {

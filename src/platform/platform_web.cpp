@@ -12,9 +12,10 @@
 #include <vector>
 
 // The page's side of the pictures: a worker (picture-worker.js, beside the page) fetches and
-// decodes them in the order asked; its answers wait here until the game takes them, and each
-// ends the game's rest. Where the page cannot start a worker, the files are fetched here and
-// the game decodes them itself.
+// decodes them in the order asked (the page's own, started before the game, or one started
+// here); its answers wait here until the game takes them, and each ends the game's rest.
+// Where there is no worker, or it fails, the files are fetched here and the game decodes
+// them itself.
 // clang-format off
 EM_JS(void, fitcheck_ask_picture, (const char* url), {
     const pictures = Module.fitcheckPictures || (Module.fitcheckPictures = (() => {
@@ -30,7 +31,8 @@ EM_JS(void, fitcheck_ask_picture, (const char* url), {
                 .then((bytes) => answered(bytes ? { bytes: new Uint8Array(bytes) } : {}), () => answered({}));
         };
         try {
-            state.worker = new Worker('picture-worker.js');
+            const early = Module.pictureWorker;
+            state.worker = early && !early.failed ? early : new Worker('picture-worker.js');
             state.worker.onmessage = (e) => answered(e.data);
             state.worker.onerror = (e) => {
                 e.preventDefault();

@@ -10,7 +10,8 @@
 #   3. M and the volume keys kept in the browser's storage, mute kept over a reload;
 #   4. a phone: 844x390 with touch, played by taps to the good ending; 390x844, the notice
 #      to turn it;
-#   5. a picture missing, a picture broken, WebGL turned off: the page says what;
+#   5. a picture missing, a picture broken, WebGL turned off: the page says what; the
+#      picture worker's program missing: it plays on, the pictures decoded by the game;
 #   6. the page at rest at the unlocked opening, every picture in: Chromium's processes'
 #      CPU over 4 s, after 7 s of settling, at most 5 % of a core;
 #   7. the hand's swing while the pictures come: its time, its frames against each other.
@@ -20,7 +21,7 @@
 #
 # OUTDIR keeps each part's commands' answers (*.out) and the pages' console (*.console).
 # WEB_PARTS=REGEX runs only the parts whose names match (opening, mouse, keys, touch, pad,
-# settings, phone, missing, broken, no-webgl, rest, swing).
+# settings, phone, no-worker, missing, broken, no-webgl, rest, swing).
 set -euo pipefail
 
 [[ $# -eq 2 ]] || {
@@ -257,6 +258,20 @@ data = bytearray(open(sys.argv[1], 'rb').read())
 for i in range(100, len(data) - 100):
     data[i] = (i * 7919) & 255
 open(sys.argv[1], 'wb').write(data)
+EOF
+# Without its picture worker's program the page fetches the pictures itself, and the game
+# decodes them: it plays as before.
+broken_site no-worker
+rm "$out/no-worker/picture-worker.wasm"
+serve "$out/no-worker"
+part no-worker "${desktop[@]}" <<EOF
+$viewport
+open ${url}embed.html?width=1920
+scene 1920 1080 $frame
+expect 60 90000 img/Scene1_UI_BGR.png $opening_over
+$(feed_at 0)
+clickon img/UI_GetDressed_Button.png
+expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
 EOF
 for what in missing:UI_Post2.png broken:Scene2_UI_Shirt3.png; do
     serve "$out/${what%%:*}"
