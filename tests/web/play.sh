@@ -95,9 +95,24 @@ feed=img/UI_Post1.png+img/UI_Post2.png+img/UI_Post3.png
 # The feed at S: the phone's screen shows the posts from S on (as tests/e2e/keys.sh).
 feed_at() { echo "expect 100 15000 $feed x=750 y=85 w=490 h=392 rx=8 ry=$(($1 + 8))"; }
 # A gamepad of the standard mapping, pressed by window.__pad.press(BUTTON) from the test.
+# A pad is read once a frame, as a player's is: a press is held for two of the page's frames
+# (and 100 ms at least), so that the game reads it however slow its frames, and the pad is
+# idle again two frames after it is let go, so that the game reads that too.
 pad_init='(() => {
   const state = { buttons: new Array(17).fill(0), axes: [0, 0, 0, 0] };
-  window.__pad = { state, press: (b) => { state.buttons[b] = 1; setTimeout(() => { state.buttons[b] = 0; }, 150); return b; } };
+  const frames = (n, then) => (n > 0 ? requestAnimationFrame(() => frames(n - 1, then)) : then());
+  window.__pad = { state, idle: true, press: (b) => {
+    const pad = window.__pad, start = performance.now();
+    pad.idle = false;
+    state.buttons[b] = 1;
+    const release = () => {
+      if (performance.now() - start < 100) return frames(1, release);
+      state.buttons[b] = 0;
+      frames(2, () => { pad.idle = true; });
+    };
+    frames(2, release);
+    return b;
+  } };
   const pad = () => ({ id: "Test pad (STANDARD GAMEPAD Vendor: 045e Product: 028e)", index: 0, connected: true,
     mapping: "standard", timestamp: performance.now(), axes: state.axes.slice(),
     buttons: state.buttons.map((v) => ({ pressed: v > 0.5, touched: v > 0, value: v })) });
@@ -204,7 +219,7 @@ init $(tr '\n' ' ' <<<"$pad_init")
 $(open_game)
 eval $in_game.__pad.press(0)
 expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
-$(for button in 15 13 15 13 15 13; do printf 'eval %s.__pad.press(%s)\nwait 400\n' "$in_game" "$button"; done)
+$(for button in 15 13 15 13 15 13; do printf 'eval %s.__pad.press(%s)\nwaitfor %s.__pad.idle 10000\n' "$in_game" "$button" "$in_game"; done)
 eval $in_game.__pad.press(0)
 expect 95 60000 img/Good_End.png
 EOF
