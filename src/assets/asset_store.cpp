@@ -4,6 +4,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 AssetStore::AssetStore(std::unique_ptr<AssetLoader> loader) : loader(std::move(loader)) {}
 
@@ -19,19 +20,24 @@ namespace {
 // What one step of a moving scene's loading uploads at most, in bytes: about a millisecond
 // here.
 constexpr std::size_t strip_bytes = 1024 * 1024;
-// The steps one frame of a moving scene takes, as long as they stay within this: on a
-// renderer whose frames are slow, a strip a frame would have the phone wait for its feed
-// long after the swing.
-constexpr std::chrono::milliseconds step_budget{4};
+// The steps one frame of a moving scene takes, as long as they stay within an eighth of the
+// time since the last frame's, and within these: on a renderer whose frames are slow (where
+// uploads are slow too), a strip a frame would have the phone wait for its feed long after
+// the swing, and an eighth more keeps such a frame in step with its neighbours.
+constexpr std::chrono::milliseconds least_budget{4};
+constexpr std::chrono::milliseconds most_budget{25};
 } // namespace
 
 bool AssetStore::update(bool moving) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto since = start - std::exchange(last_update, start);
     if (!moving) {
         return step(false);
     }
-    const auto start = std::chrono::steady_clock::now();
+    const auto budget =
+            std::clamp<std::chrono::steady_clock::duration>(since / 8, least_budget, most_budget);
     bool any = false;
-    while (std::chrono::steady_clock::now() - start < step_budget && step(true)) {
+    while (std::chrono::steady_clock::now() - start < budget && step(true)) {
         any = true;
     }
     return any;

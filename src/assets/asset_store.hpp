@@ -4,6 +4,7 @@
 #include "assets/asset_loader.hpp"
 #include "picture/picture.hpp"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,9 +24,9 @@ public:
 
     // Takes one picture from the loader, if one is waiting, and makes its texture. While the
     // scene moves, only what the opening is about to show, and its texture a strip a step,
-    // as many steps as fit in a few milliseconds: a large texture takes a frame's time under
-    // a software renderer. Whether anything came in. A picture the loader found damaged is loaded
-    // again here: the library says what is wrong and raises its error.
+    // as many steps as fit in an eighth of a frame (4 to 25 ms): a large texture takes a
+    // frame's time under a software renderer. Whether anything came in. A picture the loader found
+    // damaged is loaded again here: the library says what is wrong and raises its error.
     bool update(bool moving);
     // Takes pictures until every one wanted `when` is in: the first frame's.
     void await(assets::When when);
@@ -64,6 +65,8 @@ private:
         unsigned row = 0;
     };
     std::optional<Making> making;
+    // When update() last ran: about the time between two frames.
+    std::chrono::steady_clock::time_point last_update;
 
     std::unique_ptr<AssetLoader> loader;
     std::map<std::string_view, std::shared_ptr<const Picture>> pictures;

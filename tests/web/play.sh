@@ -400,13 +400,14 @@ print(f["ms"], f["unlockMs"], f["frames"], f["worst"], f["worstLoading"], f["han
 if [[ -n ${ms:-} ]]; then
     step "the phone unlocked $unlock ms after the first frame, shown $ms ms after it; $frames frames ($gap ms apart on average), $handed pictures handed over meanwhile"
     step "the frame most out of step: $worst times its neighbours; of those that took a picture in, $loading times"
-    # The game's 50 updates at 60 a second within 10 %, and one frame more: the unlock comes
-    # with the first update after the swing that finds the feed in. A frame that took a
-    # picture in at most three times its neighbours, as on the desktop. (The frames that
-    # draw a picture for the first time are slow of themselves under a software WebGL: all
-    # frames are shown, not checked.)
+    # The game's 50 updates at 60 a second within 10 %, and two frames more: the unlock
+    # comes with the first update after the swing that finds the feed in, and on a busy
+    # machine, where the page's frames are a fifth of a second apart, the feed's last picture
+    # comes in with the frame before. A frame that took a picture in at most three times its
+    # neighbours, as on the desktop. (The frames that draw a picture for the first time are
+    # slow of themselves under a software WebGL: all frames are shown, not checked.)
     awk -v u="$unlock" -v gap="$gap" -v l="$loading" -v n="$frames" -v h="$handed" \
-        'BEGIN { exit !(u >= 750 && u <= 917 + gap && l <= 3 && n >= 5 && h > 0) }' || {
+        'BEGIN { exit !(u >= 750 && u <= 917 + 2 * gap && l <= 3 && n >= 5 && h > 0) }' || {
         failures=$((failures + 1))
         step "FAIL: the swing's pace: $figures"
     }
