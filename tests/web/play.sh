@@ -365,8 +365,9 @@ lines_init='(() => {
   console.error = (...a) => { window.__lines.push([performance.now(), a.join(" ")]); error(...a); };
 })()'
 # From the first frame to the phone unlocking (by the game's clock) and to the frame that
-# shows it; the frames between, each against the mean of its two neighbours, all of them and
-# those that took a picture in; the pictures handed over meanwhile.
+# shows it; the frames between, each against the mean of its two neighbours, and those that
+# took a picture in against the swing's median frame (a page's frames sometimes come two at
+# once, and a neighbour of a few milliseconds says nothing); the pictures handed over.
 swing_figures='JSON.stringify((() => {
   const lines = GAME.__lines, at = (re) => (lines.find((l) => re.test(l[1])) || [NaN])[0];
   const first = at(/ ms first frame$/), unlocked = at(/ms the phone unlocked$/);
@@ -374,11 +375,14 @@ swing_figures='JSON.stringify((() => {
   const loading = lines.filter((l) => / ms (decoded|handed over) /.test(l[1])).map((l) => l[0]);
   const shown = frames.find((t) => t > unlocked);
   const swing = frames.filter((t) => t >= first && t <= shown);
+  const gaps = swing.slice(1).map((t, i) => t - swing[i]);
+  const median = gaps.slice().sort((a, b) => a - b)[gaps.length >> 1];
   let worst = 0, worstLoading = 0;
   for (let i = 2; i + 1 < swing.length; i++) {
-    const r = (swing[i] - swing[i - 1]) / ((swing[i - 1] - swing[i - 2] + swing[i + 1] - swing[i]) / 2);
-    worst = Math.max(worst, r);
-    if (loading.some((t) => t > swing[i - 1] && t <= swing[i])) worstLoading = Math.max(worstLoading, r);
+    worst = Math.max(worst, (swing[i] - swing[i - 1]) / ((swing[i - 1] - swing[i - 2] + swing[i + 1] - swing[i]) / 2));
+  }
+  for (let i = 1; i < swing.length; i++) {
+    if (loading.some((t) => t > swing[i - 1] && t <= swing[i])) worstLoading = Math.max(worstLoading, (swing[i] - swing[i - 1]) / median);
   }
   const handed = lines.filter((l) => l[0] > first && l[0] <= shown && / ms handed over /.test(l[1])).length;
   return { ms: Math.round(shown - first), unlockMs: Math.round(unlocked - first), frames: swing.length,
@@ -399,13 +403,13 @@ f = json.loads(sys.argv[1])
 print(f["ms"], f["unlockMs"], f["frames"], f["worst"], f["worstLoading"], f["handed"], f["meanGap"])' "$figures" 2>/dev/null) || true
 if [[ -n ${ms:-} ]]; then
     step "the phone unlocked $unlock ms after the first frame, shown $ms ms after it; $frames frames ($gap ms apart on average), $handed pictures handed over meanwhile"
-    step "the frame most out of step: $worst times its neighbours; of those that took a picture in, $loading times"
+    step "the frame most out of step: $worst times its neighbours; of those that took a picture in, the longest $loading times the median frame"
     # The game's 50 updates at 60 a second within 10 %, and two frames more: the unlock
     # comes with the first update after the swing that finds the feed in, and on a busy
     # machine, where the page's frames are a fifth of a second apart, the feed's last picture
-    # comes in with the frame before. A frame that took a picture in at most three times its
-    # neighbours, as on the desktop. (The frames that draw a picture for the first time are
-    # slow of themselves under a software WebGL: all frames are shown, not checked.)
+    # comes in with the frame before. A frame that took a picture in at most three times the
+    # median frame. (The frames that draw a picture for the first time are slow of themselves
+    # under a software WebGL: all frames are shown against their neighbours, not checked.)
     awk -v u="$unlock" -v gap="$gap" -v l="$loading" -v n="$frames" -v h="$handed" \
         'BEGIN { exit !(u >= 750 && u <= 917 + 2 * gap && l <= 3 && n >= 5 && h > 0) }' || {
         failures=$((failures + 1))
