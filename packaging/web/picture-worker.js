@@ -6,41 +6,7 @@
 // then reads it itself and says what is wrong with it), or {} when there is no such file.
 'use strict';
 
-const crcTable = new Uint32Array(256).map((_, n) => {
-  let c = n;
-  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-  return c;
-});
-
-function crc32(bytes) {
-  let c = 0xffffffff;
-  for (let i = 0; i < bytes.length; i++) c = crcTable[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
-  return (c ^ 0xffffffff) >>> 0;
-}
-
-// Whether the bytes are a whole PNG, its chunks' checksums holding from the header to the
-// end, as the game asks of a file before its worker thread decodes it elsewhere.
-function wholePng(bytes) {
-  const signature = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
-  if (bytes.length < 8 || signature.some((b, i) => bytes[i] !== b)) return false;
-  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-  let data = false;
-  for (let at = 8, first = true; at + 12 <= bytes.length; first = false) {
-    const length = view.getUint32(at);
-    if (length > bytes.length - at - 12) return false;
-    const typed = bytes.subarray(at + 4, at + 8 + length);
-    if (crc32(typed) !== view.getUint32(at + 8 + length)) return false;
-    const name = String.fromCharCode(...typed.subarray(0, 4));
-    if (first && name !== 'IHDR') return false;
-    data ||= name === 'IDAT';
-    if (name === 'IEND') return data;
-    at += length + 12;
-  }
-  return false;
-}
-
 function decode(bytes) {
-  if (!wholePng(bytes)) return null;
   const at = _malloc(bytes.length);
   try {
     HEAPU8.set(bytes, at);

@@ -3,8 +3,10 @@
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/View.hpp>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 sf::IntRect visibleBounds(const sf::Image& image, std::optional<sf::IntRect> area) {
     const sf::IntRect scan = area.value_or(sf::IntRect({0, 0}, sf::Vector2i(image.getSize())));
@@ -164,4 +166,64 @@ void drawPicture(sf::RenderTarget& target, const Picture& picture, sf::RenderSta
     target.setView(cutTo(last_view, pixels, target));
     target.draw(sprite, states);
     target.setView(last_view);
+}
+
+namespace {
+
+std::uint32_t crc32(const unsigned char* data, std::size_t size) {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> made{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) {
+                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            }
+            made[n] = c;
+        }
+        return made;
+    }();
+    std::uint32_t c = 0xffffffffu;
+    for (std::size_t i = 0; i < size; ++i) {
+        c = table[(c ^ data[i]) & 0xff] ^ (c >> 8);
+    }
+    return c ^ 0xffffffffu;
+}
+
+std::uint32_t bigEndian(const unsigned char* at) {
+    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 |
+           at[3];
+}
+
+} // namespace
+
+bool wholePng(std::span<const unsigned char> bytes) {
+    static constexpr std::array<unsigned char, 8> signature{0x89, 'P',  'N',  'G',
+                                                            '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < signature.size() ||
+        !std::equal(signature.begin(), signature.end(), bytes.begin())) {
+        return false;
+    }
+    std::size_t at = signature.size();
+    bool first = true, data = false;
+    while (bytes.size() - at >= 12) {
+        const std::size_t length = bigEndian(&bytes[at]);
+        if (length > bytes.size() - at - 12) {
+            return false;
+        }
+        const unsigned char* type = &bytes[at + 4];
+        if (crc32(type, length + 4) != bigEndian(type + 4 + length)) {
+            return false;
+        }
+        const std::string_view name(reinterpret_cast<const char*>(type), 4);
+        if (first && name != "IHDR") {
+            return false;
+        }
+        first = false;
+        data = data || name == "IDAT";
+        if (name == "IEND") {
+            return data;
+        }
+        at += length + 12;
+    }
+    return false;
 }

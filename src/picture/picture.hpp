@@ -7,6 +7,7 @@
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Vector2.hpp>
 #include <optional>
+#include <span>
 
 // Where the visible pixels of a full-window canvas stand, worked out from its pixels alone
 // (no OpenGL), so that it can be done away from the thread that draws.
@@ -54,3 +55,9 @@ void clearUnder(sf::RenderTarget& target, const Picture& background);
 // drawn without blending: over solid pixels blending gives the source colour anyway.
 void drawPicture(sf::RenderTarget& target, const Picture& picture,
                  sf::RenderStates states = sf::RenderStates::Default);
+
+// Whether the bytes are a whole PNG: its signature, then chunks whose checksums hold, from
+// the header to the end. The library's own error lines go to one stream that two threads
+// must not write at once, so a decoder beside the drawing thread decodes only what this
+// finds whole.
+bool wholePng(std::span<const unsigned char> bytes);
