@@ -1,5 +1,6 @@
 #include "command_line.hpp"
 
+#include "platform/error_report.hpp"
 #include "platform/platform.hpp"
 #include "version.hpp"
 
@@ -15,13 +16,18 @@ trending, pick shoes, pants and a shirt in the wardrobe, and press Ready. Played
 the mouse; F11 or Alt+Enter for fullscreen, Escape to leave it; close the window to quit.
 
 Options:
-  --help     show this help and exit
-  --version  show the version and exit
+  --help       show this help and exit
+  --version    show the version and exit
+  --from-menu  as the desktop menu starts it: a start-up error also shows in a dialog
 )";
 
 } // namespace
 
 std::optional<int> handleCommandLine(std::span<char* const> arguments) {
+    if (arguments.size() == 2 && std::string_view(arguments[1]) == "--from-menu") {
+        platform::markStartedFromMenu();
+        arguments = arguments.first(1);
+    }
     if (arguments.size() > 1) {
         const std::string_view first = arguments[1];
         if (arguments.size() == 2 && first == "--help") {

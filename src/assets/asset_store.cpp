@@ -16,6 +16,24 @@ AssetStore::AssetStore()
     }
 }
 
+AssetStore::AssetStore(std::span<const std::string_view> names) {
+    for (const std::string_view name : names) {
+        const assets::File& file = assets::picture(name);
+        if (!has(file.name)) {
+            arrive(kept(file, sf::Image(assets::imagePath(file.name))));
+        }
+    }
+}
+
+std::shared_ptr<const Picture> AssetStore::load(std::string_view name) {
+    const assets::File& file = assets::picture(name);
+    if (file.keep == assets::Keep::canvas) {
+        throw std::invalid_argument("a button's picture, not a picture: " + std::string(name));
+    }
+    DecodedPicture decoded = kept(file, sf::Image(assets::imagePath(file.name)));
+    return std::make_shared<const Picture>(makePicture(decoded.pixels, decoded.layout));
+}
+
 namespace {
 // What one step of a moving scene's loading uploads at most, in bytes: about a millisecond
 // here.
@@ -47,6 +65,9 @@ bool AssetStore::step(bool moving) {
     if (making) {
         continueMaking(!moving);
         return true;
+    }
+    if (!loader) {
+        return false;
     }
     std::optional<DecodedPicture> decoded = loader->take(moving);
     if (!decoded) {
@@ -89,7 +110,7 @@ void AssetStore::continueMaking(bool whole) {
 
 void AssetStore::await(assets::When when) {
     while (!ready(when)) {
-        std::optional<DecodedPicture> decoded = loader->takeWaiting();
+        std::optional<DecodedPicture> decoded = loader ? loader->takeWaiting() : std::nullopt;
         if (!decoded) {
             throw std::logic_error("the loader ran out before the pictures wanted first");
         }
@@ -98,15 +119,17 @@ void AssetStore::await(assets::When when) {
 }
 
 bool AssetStore::canAwait() const {
-    return loader->canWait();
+    return loader && loader->canWait();
 }
 
 void AssetStore::goOn() {
-    loader->goOn();
+    if (loader) {
+        loader->goOn();
+    }
 }
 
 void AssetStore::want(std::string_view name) {
-    if (!has(name)) {
+    if (!has(name) && loader) {
         loader->want(assets::picture(name));
     }
 }
@@ -142,11 +165,11 @@ bool AssetStore::has(std::string_view name) const {
 }
 
 bool AssetStore::loading() const {
-    return making || loader->busy();
+    return making || (loader && loader->busy());
 }
 
 bool AssetStore::due() const {
-    return making || loader->due();
+    return making || (loader && loader->due());
 }
 
 std::shared_ptr<const Picture> AssetStore::picture(std::string_view name) const {

@@ -8,7 +8,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <utility>
 
 // The game's pictures, made into textures on the drawing thread as the loader decodes
 // them, and handed to the scenes that show them. Drawing never loads: a scene is built, or
@@ -19,6 +21,9 @@ public:
     explicit AssetStore(std::unique_ptr<AssetLoader> loader);
     // Every picture in at once, decoded on this thread (tests and tools).
     AssetStore();
+    // Only these pictures, decoded now on this thread: what a widget or scene built on its
+    // own shows. A file that cannot be read raises the library's error, naming it.
+    explicit AssetStore(std::span<const std::string_view> names);
     AssetStore(const AssetStore&) = delete;
     AssetStore& operator=(const AssetStore&) = delete;
 
@@ -50,6 +55,9 @@ public:
     // A button's pixels; the picture must be in.
     CroppedCanvas canvas(std::string_view name) const;
 
+    // One picture (not a button's) decoded now on this thread, kept by whoever asked.
+    static std::shared_ptr<const Picture> load(std::string_view name);
+
 private:
     // One picture taken in, or one strip of the texture being made.
     bool step(bool moving);
@@ -71,4 +79,20 @@ private:
     std::unique_ptr<AssetLoader> loader;
     std::map<std::string_view, std::shared_ptr<const Picture>> pictures;
     std::map<std::string_view, CroppedCanvas> canvases;
+};
+
+// The store an object takes its pictures from: the game's, borrowed, or one of the object's
+// own, which lives and goes with it.
+class AssetSource {
+public:
+    AssetSource(const AssetStore& borrowed) : store(&borrowed) {}
+    explicit AssetSource(std::unique_ptr<const AssetStore> own)
+        : own(std::move(own)), store(this->own.get()) {}
+
+    const AssetStore& operator*() const { return *store; }
+    const AssetStore* operator->() const { return store; }
+
+private:
+    std::unique_ptr<const AssetStore> own;
+    const AssetStore* store;
 };

@@ -1,6 +1,8 @@
 #include "object.hpp"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 const char* itemName(ClothesSelector::ClothesTypes type) {
@@ -20,15 +22,37 @@ std::size_t optionCount(ClothesSelector::ClothesTypes type) {
 }
 } // namespace
 
+ClothesSelector::ClothesSelector(ClothesTypes type)
+    : ClothesSelector(type, AssetSource(std::make_unique<const AssetStore>(pictureNames(type)))) {}
+
 ClothesSelector::ClothesSelector(ClothesTypes type, const AssetStore& assets)
-    : assets(&assets), option(0), type(type) {
+    : ClothesSelector(type, AssetSource(assets)) {}
+
+ClothesSelector::ClothesSelector(ClothesTypes type, AssetSource assets)
+    : assets(std::move(assets)), option(0), type(type) {
     const std::string item_name = itemName(type);
     const std::size_t num_options = optionCount(type);
     for (std::size_t i = 0; i < num_options; ++i) {
         tex_options.push_back(
-                assets.picture("Scene2_UI_" + item_name + std::to_string(i + 1) + ".png"));
+                this->assets->picture("Scene2_UI_" + item_name + std::to_string(i + 1) + ".png"));
     }
     option = 0;
+}
+
+std::vector<std::string_view> ClothesSelector::pictureNames(ClothesTypes type) {
+    // The list's own entries, so that the names outlive the call.
+    const std::string item_name = itemName(type);
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < optionCount(type); ++i) {
+        files.push_back("Scene2_UI_" + item_name + std::to_string(i + 1) + ".png");
+    }
+    files.push_back("UI_Wardrobe_" + item_name + "Next.png");
+    files.push_back("UI_Wardrobe_" + item_name + "Prev.png");
+    std::vector<std::string_view> names;
+    for (const std::string& file : files) {
+        names.push_back(assets::picture(file).name);
+    }
+    return names;
 }
 
 ClothesSelector::~ClothesSelector() = default;

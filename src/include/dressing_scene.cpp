@@ -1,7 +1,9 @@
 #include "scene.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
+#include <utility>
 
 namespace {
 // The focus steps through the three garment rows, the ready button and, last, the phone.
@@ -9,18 +11,27 @@ constexpr std::size_t ready_place = 3;
 constexpr std::size_t places = 5;
 } // namespace
 
+DressingScene::DressingScene(sf::RenderWindow* window, std::function<void(int)> callback)
+    : DressingScene(window, std::move(callback),
+                    AssetSource(std::make_unique<const AssetStore>(pictureNames()))) {}
+
 DressingScene::DressingScene(sf::RenderWindow* window, std::function<void(int)> callback,
                              const AssetStore& assets)
-    : Scene(std::move(callback)), window(window), assets(assets),
-      musBackground(assets::musicPath("dressing_scene_bg_music.wav")),
-      phone(window, false, assets) {
-    textures.emplace("background", assets.picture("Scene2_UI_BGR.png"));
-    textures.emplace("glow", assets.picture("UI_Wardrobe_Glow.png"));
-    textures.emplace("lines", assets.picture("UI_Wardrobe_Lines.png"));
+    : DressingScene(window, std::move(callback), AssetSource(assets)) {}
 
-    clothes.emplace_back(ClothesSelector::SHOES, assets);
-    clothes.emplace_back(ClothesSelector::PANTS, assets);
-    clothes.emplace_back(ClothesSelector::SHIRT, assets);
+DressingScene::DressingScene(sf::RenderWindow* window, std::function<void(int)> callback,
+                             AssetSource source)
+    : Scene(std::move(callback)), window(window), assets(std::move(source)),
+      musBackground(assets::musicPath("dressing_scene_bg_music.wav")),
+      phone(window, false, *assets) {
+    textures.emplace("background", assets->picture("Scene2_UI_BGR.png"));
+    textures.emplace("glow", assets->picture("UI_Wardrobe_Glow.png"));
+    textures.emplace("lines", assets->picture("UI_Wardrobe_Lines.png"));
+
+    // The selectors share the scene's pictures.
+    clothes.emplace_back(ClothesSelector::SHOES, *assets);
+    clothes.emplace_back(ClothesSelector::PANTS, *assets);
+    clothes.emplace_back(ClothesSelector::SHIRT, *assets);
     // The selectors' buttons are bound to the selectors, so wire them only now that
     // they stand at their final places; `clothes` never changes after this.
     for (ClothesSelector& selector : clothes) {
@@ -42,6 +53,21 @@ DressingScene::DressingScene(sf::RenderWindow* window, std::function<void(int)> 
 
 DressingScene::~DressingScene() = default;
 
+std::vector<std::string_view> DressingScene::pictureNames() {
+    std::vector<std::string_view> names{"Scene2_UI_BGR.png", "UI_Wardrobe_Glow.png",
+                                        "UI_Wardrobe_Lines.png", "UI_Ready_Button.png"};
+    for (const ClothesSelector::ClothesTypes type :
+         {ClothesSelector::SHOES, ClothesSelector::PANTS, ClothesSelector::SHIRT}) {
+        for (const std::string_view name : ClothesSelector::pictureNames(type)) {
+            names.push_back(name);
+        }
+    }
+    for (const std::string_view name : Phone::pictureNames()) {
+        names.push_back(name);
+    }
+    return names;
+}
+
 void DressingScene::setCallbacks() {
     buttons.emplace_back(
             [this] {
@@ -50,7 +76,7 @@ void DressingScene::setCallbacks() {
                         clothes[0].option == 1 && clothes[1].option == 1 && clothes[2].option == 1;
                 this->callback(good ? 1 : 0);
             },
-            assets.canvas("UI_Ready_Button.png"), std::nullopt);
+            assets->canvas("UI_Ready_Button.png"), std::nullopt);
 }
 
 void DressingScene::update() {

@@ -1,8 +1,13 @@
 #include "scene.hpp"
 
+#include <utility>
+
+EndingScene::EndingScene(sf::RenderWindow*, std::function<void(int)> callback)
+    : Scene(std::move(callback)), assets(nullptr) {}
+
 EndingScene::EndingScene(sf::RenderWindow*, std::function<void(int)> callback,
                          const AssetStore& assets)
-    : Scene(std::move(callback)), assets(assets) {}
+    : Scene(std::move(callback)), assets(&assets) {}
 
 std::string_view EndingScene::picture(bool good_ending) {
     return good_ending ? "Good_End.png" : "Bad_End.png";
@@ -11,11 +16,20 @@ std::string_view EndingScene::picture(bool good_ending) {
 EndingScene::~EndingScene() = default;
 
 void EndingScene::setEnding(bool good_ending) {
-    texBackground = assets.picture(picture(good_ending));
+    // The game has the chosen picture in by now, so that the click decodes nothing; a scene
+    // built on its own loads it here.
+    texBackground = assets ? assets->picture(picture(good_ending)) : nullptr;
+    if (!texBackground) {
+        texBackground = AssetStore::load(picture(good_ending));
+    }
     musBackground =
             sf::Music(assets::musicPath(good_ending ? "good_ending.wav" : "bad_ending.wav"));
     // The good ending celebrates on and on; the bad one is a single phrase.
     musBackground.setLooping(good_ending);
+}
+
+const sf::Music& EndingScene::music() const {
+    return musBackground;
 }
 
 void EndingScene::update() {}

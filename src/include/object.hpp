@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Common base of everything a scene owns on screen.
@@ -80,6 +81,9 @@ class ClothesSelector : public Object {
 public:
     enum ClothesTypes : int { SHOES = 0, PANTS = 1, SHIRT = 2 };
 
+    // Loads its garments and buttons itself, now.
+    ClothesSelector(ClothesTypes type);
+    // Takes them from the game's store, which has them in.
     ClothesSelector(ClothesTypes type, const AssetStore& assets);
     // Its buttons call back into it: a selector stays where it was built.
     ClothesSelector(const ClothesSelector&) = delete;
@@ -99,9 +103,13 @@ public:
     bool moving() const;
     // Where its next and previous buttons stand in the scene.
     std::vector<sf::FloatRect> buttonBounds() const;
+    // The pictures a selector of `type` shows: its garments and its two buttons.
+    static std::vector<std::string_view> pictureNames(ClothesTypes type);
 
 private:
-    const AssetStore* assets;
+    ClothesSelector(ClothesTypes type, AssetSource assets);
+
+    AssetSource assets;
     std::vector<std::shared_ptr<const Picture>> tex_options;
     std::vector<Button> buttons;
 
@@ -113,6 +121,8 @@ public:
 // The phone held in a hand: the hand's pose, the feed of posts and the thumb.
 class Phone : public Object {
 public:
+    // Loads its pictures itself, now.
+    Phone(sf::RenderWindow* window, bool isOpening);
     // Its pictures come from `assets`; those of the unlocked phone may come in later, and
     // the phone unlocks only once they have.
     Phone(sf::RenderWindow* window, bool isOpening, const AssetStore& assets);
@@ -160,14 +170,17 @@ public:
         float rotation, scale, translation_x, translation_y;
     };
     Status status() const;
+    // The pictures a phone shows: the hand in its four poses, the thumb, the posts.
+    static std::vector<std::string_view> pictureNames();
 
 private:
+    Phone(sf::RenderWindow* window, bool isOpening, AssetSource assets);
     void steerThumb(float difference);
     // Takes the pictures that have come in since; whether it has them all.
     bool takePictures();
     bool picturesIn() const;
 
-    const AssetStore* assets;
+    AssetSource assets;
     bool unlock_due = false; // the swing is over: unlocks once the pictures are in
 
     TargetedValue scroll_position;

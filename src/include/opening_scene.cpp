@@ -1,6 +1,8 @@
 #include "scene.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 Scene::Scene(std::function<void(int)> callback) : callback(std::move(callback)) {}
 
@@ -20,19 +22,35 @@ void Scene::present(sf::RenderWindow& window, Overlay::Hint hint,
     window.display();
 }
 
+OpeningScene::OpeningScene(sf::RenderWindow* window, std::function<void(int)> callback)
+    : OpeningScene(window, std::move(callback),
+                   AssetSource(std::make_unique<const AssetStore>(pictureNames()))) {}
+
 OpeningScene::OpeningScene(sf::RenderWindow* window, std::function<void(int)> callback,
                            const AssetStore& assets)
-    : Scene(std::move(callback)), window(window), assets(assets),
-      texBackground(assets.picture("Scene1_UI_BGR.png")),
-      musBackground(assets::musicPath("opening_scene_bg_music.wav")), phone(window, true, assets) {
+    : OpeningScene(window, std::move(callback), AssetSource(assets)) {}
+
+OpeningScene::OpeningScene(sf::RenderWindow* window, std::function<void(int)> callback,
+                           AssetSource source)
+    : Scene(std::move(callback)), window(window), assets(std::move(source)),
+      texBackground(assets->picture("Scene1_UI_BGR.png")),
+      musBackground(assets::musicPath("opening_scene_bg_music.wav")), phone(window, true, *assets) {
     musBackground.setLooping(true);
     phone.setCallbacks();
 }
 
 OpeningScene::~OpeningScene() = default;
 
+std::vector<std::string_view> OpeningScene::pictureNames() {
+    std::vector<std::string_view> names{"Scene1_UI_BGR.png", "UI_GetDressed_Button.png"};
+    for (const std::string_view name : Phone::pictureNames()) {
+        names.push_back(name);
+    }
+    return names;
+}
+
 void OpeningScene::setCallbacks() {
-    buttons.emplace_back([this] { this->callback(0); }, assets.canvas("UI_GetDressed_Button.png"),
+    buttons.emplace_back([this] { this->callback(0); }, assets->canvas("UI_GetDressed_Button.png"),
                          std::nullopt);
 }
 

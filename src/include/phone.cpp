@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -32,8 +33,14 @@ constexpr std::pair<const char*, const char*> hand_pictures[] = {
 constexpr const char* post_pictures[] = {"UI_Post1.png", "UI_Post2.png", "UI_Post3.png"};
 } // namespace
 
+Phone::Phone(sf::RenderWindow* window, bool isOpening)
+    : Phone(window, isOpening, AssetSource(std::make_unique<const AssetStore>(pictureNames()))) {}
+
 Phone::Phone(sf::RenderWindow* window, bool isOpening, const AssetStore& assets)
-    : assets(&assets), scroll_position(0.f), phone_screen({742.f, 77.f}, {508.f, 906.f}),
+    : Phone(window, isOpening, AssetSource(assets)) {}
+
+Phone::Phone(sf::RenderWindow* window, bool isOpening, AssetSource assets)
+    : assets(std::move(assets)), scroll_position(0.f), phone_screen({742.f, 77.f}, {508.f, 906.f}),
       thumb_angle(20.f * degree), phone_rotation(45.f), phone_scale(1.f), phone_translation_x(0.f),
       phone_translation_y(0.f), hand_hinge(600.f, 1080.f) {
     // Both phones show the same pictures, the store's. The locked hand and the thumb are
@@ -62,6 +69,15 @@ Phone::Phone(sf::RenderWindow* window, bool isOpening, const AssetStore& assets)
 }
 
 Phone::~Phone() = default;
+
+std::vector<std::string_view> Phone::pictureNames() {
+    std::vector<std::string_view> names;
+    for (const auto& [key, file] : hand_pictures) {
+        names.emplace_back(file);
+    }
+    names.insert(names.end(), std::begin(post_pictures), std::end(post_pictures));
+    return names;
+}
 
 void Phone::setCallbacks() {
     if (!isOpening) {

@@ -49,6 +49,9 @@ protected:
 
 class OpeningScene : public Scene {
 public:
+    // Loads what it shows itself, now.
+    OpeningScene(sf::RenderWindow* window, std::function<void(int)> callback);
+    // Takes its pictures from the game's store, which has them in.
     OpeningScene(sf::RenderWindow* window, std::function<void(int)> callback,
                  const AssetStore& assets);
 
@@ -64,9 +67,14 @@ public:
     bool handleAction(Action action) override;
     void scrollFeed(float pixels) override;
 
+    // The pictures it shows, its phone's among them.
+    static std::vector<std::string_view> pictureNames();
+
 private:
+    OpeningScene(sf::RenderWindow* window, std::function<void(int)> callback, AssetSource assets);
+
     sf::RenderWindow* window; // to map the pointer for the buttons
-    const AssetStore& assets;
+    AssetSource assets;
     std::shared_ptr<const Picture> texBackground;
     sf::Music musBackground;
     Phone phone;
@@ -75,6 +83,9 @@ private:
 
 class DressingScene : public Scene {
 public:
+    // Loads what it shows itself, now.
+    DressingScene(sf::RenderWindow* window, std::function<void(int)> callback);
+    // Takes its pictures from the game's store, which has them in.
     DressingScene(sf::RenderWindow* window, std::function<void(int)> callback,
                   const AssetStore& assets);
 
@@ -90,13 +101,18 @@ public:
     bool handleAction(Action action) override;
     void scrollFeed(float pixels) override;
 
+    // The pictures it shows, its phone's and selectors' among them.
+    static std::vector<std::string_view> pictureNames();
+
 private:
     // Where the focus stands: a garment row (by its place on screen, top first), the ready
     // button or the phone.
     std::vector<sf::FloatRect> focusMarks() const;
 
+    DressingScene(sf::RenderWindow* window, std::function<void(int)> callback, AssetSource assets);
+
     sf::RenderWindow* window; // to map the pointer for the buttons
-    const AssetStore& assets;
+    AssetSource assets;
     std::map<std::string, std::shared_ptr<const Picture>> textures;
     sf::Music musBackground;
     Phone phone;
@@ -110,6 +126,9 @@ private:
 
 class EndingScene : public Scene {
 public:
+    // Loads nothing until an ending is chosen; setEnding loads it.
+    EndingScene(sf::RenderWindow* window, std::function<void(int)> callback);
+    // Takes the chosen ending's picture from the game's store when it is in.
     EndingScene(sf::RenderWindow* window, std::function<void(int)> callback,
                 const AssetStore& assets);
 
@@ -125,9 +144,11 @@ public:
 
     // The picture each ending shows: the game has it loaded before it calls setEnding.
     static std::string_view picture(bool good_ending);
+    // What it plays now (nothing before an ending is chosen).
+    const sf::Music& music() const;
 
 private:
-    const AssetStore& assets;
+    const AssetStore* assets; // none when built on its own
     std::shared_ptr<const Picture> texBackground;
     sf::Music musBackground;
 };

@@ -13,7 +13,11 @@ namespace platform {
 //  - Windows: a message box when standard error is not a console, a file or a pipe, as for
 //    a program started by a double-click. It returns once the player has closed it.
 //  - Linux: with zenity, kdialog or notify-send, whichever is there first, when the game was
-//    started from the desktop menu (its entry sets FITCHECK_FROM_MENU=1).
+//    started from the desktop menu (its entry passes --from-menu; FITCHECK_FROM_MENU=1 in the
+//    environment says the same).
 void reportError(std::string_view line, std::string_view details = {});
+
+// The game was started from the desktop menu (--from-menu): reportError shows its dialog.
+void markStartedFromMenu();
 
 } // namespace platform

@@ -19,4 +19,7 @@ void reportError(std::string_view line, std::string_view details) {
     std::cerr << std::flush;
 }
 
+// Its error box shows whenever nobody reads standard error, however it was started.
+void markStartedFromMenu() {}
+
 } // namespace platform

@@ -99,4 +99,7 @@ void reportError(std::string_view line, std::string_view details) {
     }
 }
 
+// Its error box shows whenever nobody reads standard error, however it was started.
+void markStartedFromMenu() {}
+
 } // namespace platform

@@ -18,7 +18,8 @@ namespace platform {
 
 namespace {
 
-// The desktop entry starts the game as "env FITCHECK_FROM_MENU=1 fitcheck".
+// The desktop entry starts the game as "fitcheck --from-menu", which sets this; a launcher
+// of the player's own may set it itself.
 bool startedFromMenu() {
     const char* const value = std::getenv("FITCHECK_FROM_MENU");
     return value != nullptr && std::string_view(value) == "1";
@@ -79,6 +80,12 @@ void reportError(std::string_view line, std::string_view details) {
         text += '\n';
     }
     showDialog(text + std::string(line));
+}
+
+void markStartedFromMenu() {
+    // The environment carries it, as it does for a launcher that sets it, and so to the
+    // dialog tools' children too.
+    setenv("FITCHECK_FROM_MENU", "1", 1);
 }
 
 } // namespace platform

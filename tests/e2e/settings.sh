@@ -147,9 +147,10 @@ chmod 755 "$wrapper"
 # new_lines: the lines of this run's output that a run with good settings did not print,
 # but for the sound library's own: it keeps a folder in the config home too, and says so
 # when it cannot make it there.
+# (libpulse's line may run on after miniaudio's own, on one line.)
 new_lines() {
     grep -vxF -f "$E2E_SCRATCH/good-run.log" "$log" |
-        grep -vE '^Failed to create secure directory \(.*/pulse\)' || true
+        grep -vE 'Failed to create secure directory \(.*/pulse\)' || true
 }
 
 # plays NAME SAYS [KEY]: the game starts (fullscreen when opens_fullscreen=true), shows the

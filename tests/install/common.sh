@@ -97,8 +97,8 @@ check_tree() {
     [[ -f $desktop ]] || fail "no desktop entry at $desktop"
     [[ -f $metainfo ]] || fail "no metainfo at $metainfo"
     grep -qx "Icon=$id" "$desktop" || fail "the desktop entry's Icon= is not $id"
-    # FITCHECK_FROM_MENU=1: errors also show in a dialog, as nobody reads the menu's output.
-    grep -qx "Exec=env FITCHECK_FROM_MENU=1 fitcheck" "$desktop" ||
+    # --from-menu: errors also show in a dialog, as nobody reads the menu's output.
+    grep -qx "Exec=fitcheck --from-menu" "$desktop" ||
         fail "the desktop entry does not start the fitcheck launcher, telling it that the menu starts it"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
         fail "the metainfo does not name the desktop entry $id.desktop"

@@ -96,11 +96,11 @@ done
 
 # Exec= read back as a desktop environment does: first the string escapes, then the
 # quoting of the one argument, then %% for %.
-# It starts with the game's mark that the menu started it.
+# It ends with the game's mark that the menu started it.
 exec_value=$(sed -n 's/^Exec=//p' "$entry")
-[[ $exec_value == "env FITCHECK_FROM_MENU=1 "* ]] ||
-    fail "Exec= does not start with 'env FITCHECK_FROM_MENU=1 ': $exec_value"
-exec_value=${exec_value#env FITCHECK_FROM_MENU=1 }
+[[ $exec_value == *" --from-menu" ]] ||
+    fail "Exec= does not end with ' --from-menu': $exec_value"
+exec_value=${exec_value% --from-menu}
 s='' i=0
 while ((i < ${#exec_value})); do
     c=${exec_value:i:1}
