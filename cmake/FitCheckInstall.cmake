@@ -82,10 +82,10 @@ set_target_properties(fitcheck PROPERTIES INSTALL_RPATH_USE_LINK_PATH TRUE)
 install(TARGETS fitcheck RUNTIME DESTINATION "${FITCHECK_INSTALL_EXEDIR}")
 install(FILES "${fitcheck_links}/launcher/fitcheck" DESTINATION "${FITCHECK_INSTALL_BINDIR}")
 install(FILES "${fitcheck_links}/pkg/assets" DESTINATION "${FITCHECK_INSTALL_PKGDIR}")
-# Only what the game reads: the pictures, the interface's pictures and the music, not their
-# sources.
+# Only what the game reads: the pictures, the interface's pictures, the music and the sound
+# effects, not their sources.
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/img" "${PROJECT_SOURCE_DIR}/assets/ui"
-        "${PROJECT_SOURCE_DIR}/assets/music"
+        "${PROJECT_SOURCE_DIR}/assets/music" "${PROJECT_SOURCE_DIR}/assets/sfx"
         DESTINATION "${FITCHECK_INSTALL_ASSETDIR}"
         FILES_MATCHING PATTERN "*.png" PATTERN "*.wav")
 

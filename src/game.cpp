@@ -54,6 +54,8 @@ void Game::build(std::size_t index) {
     }
     scenes[index]->setCallbacks();
     scenes[index]->overlay = &overlay_;
+    scenes[index]->setCues([this](Cue cue) { effects.play(cue); });
+    scenes[index]->setMusicMuted(muted_);
 }
 
 namespace {
@@ -195,13 +197,18 @@ bool Game::handleAction(Action action, Prompts prompts) {
     switch (action) {
     case Action::TOGGLE_MUTE:
         setVolume(volume_, !muted_);
-        overlay_.showVolume(volume_, max_volume, muted_);
+        overlay_.showVolume(volume_, max_volume, muted_, effects.muted());
+        return true;
+    case Action::TOGGLE_EFFECTS:
+        setEffectsMuted(!effects.muted());
+        overlay_.showVolume(volume_, max_volume, muted_, effects.muted());
         return true;
     case Action::VOLUME_DOWN:
     case Action::VOLUME_UP:
-        // A step unmutes: the player wants to hear the change.
+        // A step unmutes the music, the effects keep their mute: the player wants to hear
+        // the change, and the music is what is always playing.
         setVolume(volume_ + (action == Action::VOLUME_UP ? volume_step : -volume_step), false);
-        overlay_.showVolume(volume_, max_volume, muted_);
+        overlay_.showVolume(volume_, max_volume, muted_, effects.muted());
         return true;
     default:
         break;
@@ -232,9 +239,22 @@ void Game::scrollFeed(float pixels) {
 void Game::setVolume(int level, bool muted) {
     volume_ = std::clamp(level, 0, max_volume);
     muted_ = muted;
-    // One volume over all the music, so that every scene's own loudness keeps its share.
-    sf::Listener::setGlobalVolume(
-            muted_ ? 0.f : 100.f * static_cast<float>(volume_) / static_cast<float>(normal_volume));
+    // One volume over all the sound, so that every scene's own loudness keeps its share.
+    sf::Listener::setGlobalVolume(100.f * mix_gain * static_cast<float>(volume_) /
+                                  static_cast<float>(normal_volume));
+    for (const std::unique_ptr<Scene>& scene : scenes) {
+        if (scene) {
+            scene->setMusicMuted(muted_);
+        }
+    }
+}
+
+void Game::setEffectsMuted(bool muted) {
+    effects.setMuted(muted);
+}
+
+bool Game::effectsMuted() const {
+    return effects.muted();
 }
 
 int Game::volume() const {

@@ -3,6 +3,7 @@
 #include "assets/asset_store.hpp"
 #include "scene.hpp"
 #include "settings.hpp"
+#include "sound/effects.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Window/Event.hpp>
@@ -56,14 +57,21 @@ public:
     // The pad's right stick moving the feed of the phone in use.
     void scrollFeed(float pixels);
 
-    // The music's loudness: 0 to max_volume in steps of volume_step; normal_volume plays every
-    // tune as loud as it was made to be. Muted, the music plays on silently.
+    // The loudness of the music and the effects: 0 to max_volume in steps of volume_step;
+    // normal_volume plays every tune as loud as the mix means it. Muted, the music plays on
+    // silently; the effects have a mute of their own.
     static constexpr int normal_volume = Settings{}.volume;
     static constexpr int max_volume = Settings::max_volume;
     static constexpr int volume_step = Settings::volume_step;
+    // The master gain at normal_volume: the tunes are mastered to be heard at -20 LUFS
+    // through it, the wardrobe's at the tenth of full volume its scene plays it at (README.md,
+    // "Sound").
+    static constexpr float mix_gain = 4.33f;
     void setVolume(int level, bool muted);
     int volume() const;
     bool muted() const;
+    void setEffectsMuted(bool muted);
+    bool effectsMuted() const;
     const Overlay& overlay() const;
 
     Scene* current() const;
@@ -81,6 +89,7 @@ private:
     sf::RenderWindow& window;
     const bool streaming; // pictures come in while the game plays
     AssetStore store;     // before the scenes: it outlives them
+    Effects effects;      // likewise: the scenes' cues play here
     Overlay overlay_;
     std::vector<std::unique_ptr<Scene>> scenes;
     Scene* currentScene = nullptr;

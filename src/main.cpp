@@ -32,6 +32,7 @@ std::unique_ptr<Session> start(startup::LibraryLog& library_log) {
         // Asset paths are relative to the executable, wherever the game is started from.
         const std::string path = cpplocate::getModulePath();
         std::filesystem::current_path(path);
+        platform::prepareSound();
         // The opening's pictures decode while the window opens, and where OpenGL's start
         // mostly waits, while it starts too. Without OpenGL the player is told so, and the
         // worker stops with the first frame's few pictures at most. The library's lines are
@@ -78,6 +79,7 @@ std::unique_ptr<Session> start(startup::LibraryLog& library_log) {
         session->kept = {settings_file, settings};
         Game& game = session->game.emplace(window, std::move(loading));
         game.setVolume(settings.volume, settings.muted);
+        game.setEffectsMuted(settings.effects_muted);
         AssetLoader::trace("game made");
         return session;
     } catch (const std::exception& error) {

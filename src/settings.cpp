@@ -125,12 +125,14 @@ Settings parse(std::string_view text, std::vector<Problem>& problems) {
             problems.push_back({number, std::string(key) + " " + quoted(value) + " is not " +
                                                 std::string(wanted)});
         };
-        if (key == "fullscreen" || key == "muted") {
-            bool& setting = key == "fullscreen" ? settings.fullscreen : settings.muted;
+        if (key == "fullscreen" || key == "muted" || key == "effects_muted") {
+            bool Settings::*const member = key == "fullscreen" ? &Settings::fullscreen
+                                           : key == "muted"    ? &Settings::muted
+                                                               : &Settings::effects_muted;
             if (const auto flag = parseBool(value)) {
-                setting = *flag;
+                settings.*member = *flag;
             } else {
-                setting = key == "fullscreen" ? defaults.fullscreen : defaults.muted;
+                settings.*member = defaults.*member;
                 bad("true or false");
             }
         } else if (key == "volume") {
@@ -154,7 +156,8 @@ std::string format(const Settings& settings) {
     return std::string("# Fit Check settings, kept by the game. volume: 0 (silent) to 20 in "
                        "steps of 2, 10 the usual.\n[fitcheck]\nfullscreen = ") +
            flag(settings.fullscreen) + "\nmuted = " + flag(settings.muted) +
-           "\nvolume = " + std::to_string(settings.volume) + "\n";
+           "\nvolume = " + std::to_string(settings.volume) +
+           "\neffects_muted = " + flag(settings.effects_muted) + "\n";
 }
 
 // The temporary file a save of this process writes: "settings.ini.<process id>.tmp" beside

@@ -4,14 +4,15 @@
 #include <optional>
 #include <ostream>
 
-// The player's choices that outlive a run: fullscreen, mute and the music's volume, kept in
-// a small INI file:
+// The player's choices that outlive a run: fullscreen, the music's mute, the volume and the
+// sound effects' mute, kept in a small INI file:
 //
 //     # Fit Check settings
 //     [fitcheck]
 //     fullscreen = false
 //     muted = false
 //     volume = 10
+//     effects_muted = false
 //
 // When they are saved: only when the player changes one of them (never at start or at exit).
 // So a file that could not be read or parsed, or that holds a bad value, stays exactly as it
@@ -21,8 +22,10 @@
 struct Settings {
     bool fullscreen = false;
     bool muted = false;
-    // The music's level, 0 (silent) to 20 in steps of 2; 10 is the game's usual loudness.
+    // The level of the music and the effects, 0 (silent) to 20 in steps of 2; 10 is the
+    // game's usual loudness.
     int volume = 10;
+    bool effects_muted = false;
 
     static constexpr int max_volume = 20;
     static constexpr int volume_step = 2;

@@ -23,8 +23,8 @@ void PrintTo(Action action, std::ostream* out) {
             "UP",          "DOWN",        "LEFT",      "RIGHT",
             "NEXT",        "PREVIOUS",    "PAGE_UP",   "PAGE_DOWN",
             "HOME",        "END",         "ACCEPT",    "BACK",
-            "TOGGLE_MUTE", "VOLUME_DOWN", "VOLUME_UP", "TOGGLE_FULLSCREEN",
-            "QUIT"};
+            "TOGGLE_MUTE", "TOGGLE_EFFECTS", "VOLUME_DOWN", "VOLUME_UP",
+            "TOGGLE_FULLSCREEN", "QUIT"};
     *out << names[static_cast<int>(action)];
 }
 
@@ -184,6 +184,7 @@ TEST(InputKeys, EachKeyAsksForItsAction) {
             {"Space", Key::Space, 0, ACCEPT},
             {"Escape", Key::Escape, 0, BACK},
             {"M", Key::M, 0, TOGGLE_MUTE},
+            {"N", Key::N, 0, TOGGLE_EFFECTS},
             {"-", Key::Hyphen, 0, VOLUME_DOWN},
             {"keypad -", Key::Subtract, 0, VOLUME_DOWN},
             {"=", Key::Equal, 0, VOLUME_UP},
@@ -195,6 +196,7 @@ TEST(InputKeys, EachKeyAsksForItsAction) {
             {"Ctrl+Shift+Q", Key::Q, ctrl | shift, QUIT},
             {"Q", Key::Q, 0, std::nullopt},
             {"Ctrl+M", Key::M, ctrl, std::nullopt},
+            {"Ctrl+N", Key::N, ctrl, std::nullopt},
             {"Ctrl+Down", Key::Down, ctrl, std::nullopt},
             {"Ctrl+Enter", Key::Enter, ctrl, std::nullopt},
             {"Alt+Left", Key::Left, alt, std::nullopt},
@@ -877,17 +879,20 @@ TEST(InputGame, VolumeLevelsClampAndSetTheListener) {
         int asked, level;
         float global;
     };
+    // The listener's volume is the mix's master gain at the normal level, in proportion.
     const Case cases[] = {{10, 10, 100.f}, {20, 20, 200.f}, {0, 0, 0.f},    {4, 4, 40.f},
                           {25, 20, 200.f}, {-3, 0, 0.f},    {12, 12, 120.f}};
     for (const Case& c : cases) {
         game.setVolume(c.asked, false);
         EXPECT_EQ(game.volume(), c.level) << "asked " << c.asked;
-        EXPECT_FLOAT_EQ(sf::Listener::getGlobalVolume(), c.global) << "asked " << c.asked;
+        EXPECT_FLOAT_EQ(sf::Listener::getGlobalVolume(), c.global * Game::mix_gain)
+                << "asked " << c.asked;
     }
+    // Muted, the music alone is silent: the effects still play through the listener.
     game.setVolume(14, true);
     EXPECT_EQ(game.volume(), 14);
     EXPECT_TRUE(game.muted());
-    EXPECT_EQ(sf::Listener::getGlobalVolume(), 0.f);
+    EXPECT_FLOAT_EQ(sf::Listener::getGlobalVolume(), 140.f * Game::mix_gain);
 }
 
 TEST(InputGame, VolumeKeysStepByTwoAndMuteKeepsTheLevel) {
@@ -896,23 +901,27 @@ TEST(InputGame, VolumeKeysStepByTwoAndMuteKeepsTheLevel) {
     struct Step {
         Action key;
         int level;
-        bool muted;
+        bool muted, effects_muted;
         float global;
     };
     const Step steps[] = {
-            {VOLUME_UP, 12, false, 120.f},   {VOLUME_UP, 14, false, 140.f},
-            {VOLUME_UP, 16, false, 160.f},   {VOLUME_UP, 18, false, 180.f},
-            {VOLUME_UP, 20, false, 200.f},   {VOLUME_UP, 20, false, 200.f},
-            {TOGGLE_MUTE, 20, true, 0.f},    {TOGGLE_MUTE, 20, false, 200.f},
-            {VOLUME_DOWN, 18, false, 180.f}, {TOGGLE_MUTE, 18, true, 0.f},
-            {VOLUME_DOWN, 16, false, 160.f}, // a step while muted unmutes
-            {TOGGLE_MUTE, 16, true, 0.f},    {VOLUME_UP, 18, false, 180.f},
+            {VOLUME_UP, 12, false, false, 120.f},   {VOLUME_UP, 14, false, false, 140.f},
+            {VOLUME_UP, 16, false, false, 160.f},   {VOLUME_UP, 18, false, false, 180.f},
+            {VOLUME_UP, 20, false, false, 200.f},   {VOLUME_UP, 20, false, false, 200.f},
+            {TOGGLE_MUTE, 20, true, false, 200.f},  {TOGGLE_MUTE, 20, false, false, 200.f},
+            {VOLUME_DOWN, 18, false, false, 180.f}, {TOGGLE_MUTE, 18, true, false, 180.f},
+            {VOLUME_DOWN, 16, false, false, 160.f}, // a step while muted unmutes the music
+            {TOGGLE_EFFECTS, 16, false, true, 160.f}, {TOGGLE_MUTE, 16, true, true, 160.f},
+            {VOLUME_UP, 18, false, true, 180.f},      // and leaves the effects as they were
+            {TOGGLE_EFFECTS, 18, false, false, 180.f},
     };
     for (const Step& s : steps) {
         EXPECT_TRUE(game.handleAction(s.key, Prompts::KEYS));
         EXPECT_EQ(game.volume(), s.level) << testing::PrintToString(s.key);
         EXPECT_EQ(game.muted(), s.muted) << testing::PrintToString(s.key);
-        EXPECT_FLOAT_EQ(sf::Listener::getGlobalVolume(), s.global) << testing::PrintToString(s.key);
+        EXPECT_EQ(game.effectsMuted(), s.effects_muted) << testing::PrintToString(s.key);
+        EXPECT_FLOAT_EQ(sf::Listener::getGlobalVolume(), s.global * Game::mix_gain)
+                << testing::PrintToString(s.key);
     }
     game.setVolume(2, false);
     for (int level : {0, 0}) {

@@ -25,14 +25,18 @@ struct Piece {
     double minSeconds;
     double maxSeconds;
     bool loops;
+    float volume; // its scene's volume for it, of 100
 };
 
 const Piece kPieces[] = {
-        {"opening_scene_bg_music.wav", 20.0, 40.0, true},
-        {"dressing_scene_bg_music.wav", 20.0, 40.0, true},
-        {"good_ending.wav", 10.0, 40.0, true},
-        {"bad_ending.wav", 3.0, 8.0, false},
+        {"opening_scene_bg_music.wav", 20.0, 40.0, true, 100.f},
+        {"dressing_scene_bg_music.wav", 20.0, 40.0, true, 10.f},
+        {"good_ending.wav", 10.0, 40.0, true, 100.f},
+        {"bad_ending.wav", 3.0, 8.0, false, 100.f},
 };
+// The level every piece is heard at, RMS, once its scene's volume has scaled it (the mix's
+// loudness is measured by a BS.1770 meter in tests/sound).
+constexpr double kHeardRms = -28.8;
 
 void PrintTo(const Piece& piece, std::ostream* os) {
     *os << piece.file;
@@ -141,13 +145,14 @@ TEST_P(Music, LengthIsWithinItsBounds) {
     EXPECT_LE(seconds, GetParam().maxSeconds);
 }
 
-TEST_P(Music, PeaksAtMinusOneDbfsWithoutClippingAndIsNotSilent) {
+TEST_P(Music, PeaksBelowMinusOneDbfsAndIsHeardAtTheMixLevel) {
     int peak = 0;
     for (std::int16_t s : wav.samples)
         peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_LE(peak, kPeakLimit);
-    EXPECT_GE(peak, kPeakLimit * 8 / 10) << "mastered well below the ceiling";
-    EXPECT_GT(dbfs(rms(wav, 0, wav.frames())), -24.0);
+    const double heard =
+            dbfs(rms(wav, 0, wav.frames())) + 20.0 * std::log10(GetParam().volume / 100.0);
+    EXPECT_NEAR(heard, kHeardRms, 2.0) << "RMS as its scene plays it, dBFS";
 }
 
 TEST_P(Music, LoopsWithoutSeamOrEndsInAFade) {

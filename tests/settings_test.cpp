@@ -124,7 +124,7 @@ std::optional<std::string> asNobody(const std::function<std::string()>& work) {
 
 std::string describe(const Settings& s) {
     return std::to_string(s.fullscreen) + " " + std::to_string(s.muted) + " " +
-           std::to_string(s.volume);
+           std::to_string(s.volume) + " " + std::to_string(s.effects_muted);
 }
 
 // ---- Round trip ----
@@ -133,8 +133,9 @@ TEST(Settings, WhatIsSavedIsLoadedBackAndTheFileReadsPlainly) {
     Folder folder;
     // The folder is made when missing, two levels deep as in a fresh home.
     const fs::path file = folder.path / "config" / "fitcheck" / "settings.ini";
-    for (const Settings& settings : {Settings{true, true, 0}, Settings{false, false, 20},
-                                     Settings{true, false, 14}, Settings{}}) {
+    for (const Settings& settings :
+         {Settings{true, true, 0, false}, Settings{false, false, 20, true},
+          Settings{true, false, 14, true}, Settings{}}) {
         SCOPED_TRACE(describe(settings));
         std::ostringstream log;
         ASSERT_TRUE(saveSettings(file, settings, log));
@@ -151,6 +152,10 @@ TEST(Settings, WhatIsSavedIsLoadedBackAndTheFileReadsPlainly) {
                   std::string::npos)
                 << text;
         EXPECT_NE(text.find("volume = " + std::to_string(settings.volume) + "\n"),
+                  std::string::npos)
+                << text;
+        EXPECT_NE(text.find(std::string("effects_muted = ") +
+                            (settings.effects_muted ? "true" : "false")),
                   std::string::npos)
                 << text;
         EXPECT_TRUE(temporaries(file.parent_path()).empty());
@@ -185,6 +190,9 @@ TEST(Settings, AFileWrittenByHandIsRead) {
                       {false, true, 18}},
                  Case{"only one setting", "[fitcheck]\nfullscreen = true\n", {true, false, 10}},
                  Case{"the last of two wins", "volume = 2\nvolume = 8\n", {false, false, 8}},
+                 // A file from before the effects had a mute of their own reads as it did.
+                 Case{"effects muted", "[fitcheck]\neffects_muted = true\nmuted = false\n",
+                      {false, false, 10, true}},
          }) {
         SCOPED_TRACE(c.name);
         write(file, c.text);
@@ -269,6 +277,10 @@ TEST(Settings, ABadFileGivesTheDefaultsForWhatIsBadAndOneLine) {
              text("muted = 1\nfullscreen = true\n"),
              {true, false, 10},
              "muted \"1\""},
+            {"effects_muted neither true nor false",
+             text("effects_muted = off\nmuted = true\n"),
+             {false, true, 10, false},
+             "line 1: effects_muted \"off\" is not true or false"},
             {"a line that is no setting",
              text("[fitcheck]\nfullscreen\nvolume = 12\n"),
              {false, false, 12},

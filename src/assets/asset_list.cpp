@@ -71,7 +71,11 @@ std::filesystem::path path(std::string_view folder, std::string_view name) {
 }
 
 std::filesystem::path musicPath(std::string_view name) {
-    std::filesystem::path file = path("music", name);
+    return soundPath("music", name);
+}
+
+std::filesystem::path soundPath(std::string_view folder, std::string_view name) {
+    std::filesystem::path file = path(folder, name);
     if (std::error_code error; !std::filesystem::exists(file, error)) {
         if (std::filesystem::path ogg = std::filesystem::path(file).replace_extension(".ogg");
             std::filesystem::exists(ogg, error)) {

@@ -46,5 +46,7 @@ inline std::filesystem::path imagePath(std::string_view name) {
 // browser's) carries it as Ogg Vorbis instead: then the .ogg of the same name, when only it is
 // there. A tune that is neither keeps its own name, for the error to say.
 std::filesystem::path musicPath(std::string_view name);
+// The same for a sound of another folder of the tree ("sfx").
+std::filesystem::path soundPath(std::string_view folder, std::string_view name);
 
 } // namespace assets

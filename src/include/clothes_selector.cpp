@@ -63,10 +63,18 @@ void ClothesSelector::setCallbacks() {
     const auto step_forward = [this] {
         const std::size_t n = tex_options.size();
         option = static_cast<int>((static_cast<std::size_t>(option) + 1) % n);
+        if (cues) {
+            cues(Cue::PRESS_NEXT);
+            cues(Cue::SWISH_NEXT);
+        }
     };
     const auto step_back = [this] {
         const std::size_t n = tex_options.size();
         option = static_cast<int>((static_cast<std::size_t>(option) - 1 + n) % n);
+        if (cues) {
+            cues(Cue::PRESS_PREVIOUS);
+            cues(Cue::SWISH_PREVIOUS);
+        }
     };
     // Room for both buttons first: a Button has no move constructor, so growing the list
     // would copy the next button, picture and hit-test image included.
@@ -75,6 +83,10 @@ void ClothesSelector::setCallbacks() {
                          std::nullopt);
     buttons.emplace_back(step_back, assets->canvas("UI_Wardrobe_" + item_name + "Prev.png"),
                          std::nullopt);
+}
+
+void ClothesSelector::setCues(CueSink sink) {
+    cues = std::move(sink);
 }
 
 void ClothesSelector::update() {

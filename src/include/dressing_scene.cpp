@@ -74,6 +74,7 @@ void DressingScene::setCallbacks() {
                 // The outfit that is trending: every selector on its second garment.
                 const bool good =
                         clothes[0].option == 1 && clothes[1].option == 1 && clothes[2].option == 1;
+                say(Cue::READY);
                 this->callback(good ? 1 : 0);
             },
             assets->canvas("UI_Ready_Button.png"), std::nullopt);
@@ -146,19 +147,23 @@ bool DressingScene::handleAction(Action action) {
         }
         return phone.handleAction(action);
     }
+    const auto moveFocus = [this](std::size_t to) {
+        // A step against the end moves nothing, and says nothing.
+        if (to != focus) {
+            focus = to;
+            say(Cue::FOCUS);
+        }
+        return true;
+    };
     switch (action) {
     case Action::UP:
-        focus = focus > 0 ? focus - 1 : 0;
-        return true;
+        return moveFocus(focus > 0 ? focus - 1 : 0);
     case Action::DOWN:
-        focus = std::min(focus + 1, places - 1);
-        return true;
+        return moveFocus(std::min(focus + 1, places - 1));
     case Action::NEXT:
-        focus = (focus + 1) % places;
-        return true;
+        return moveFocus((focus + 1) % places);
     case Action::PREVIOUS:
-        focus = (focus + places - 1) % places;
-        return true;
+        return moveFocus((focus + places - 1) % places);
     case Action::LEFT:
     case Action::RIGHT:
     case Action::ACCEPT:
@@ -185,6 +190,20 @@ bool DressingScene::handleAction(Action action) {
     default:
         return false;
     }
+}
+
+void DressingScene::setMusicMuted(bool muted) {
+    music_muted = muted;
+    // Quiet: a tenth of full volume.
+    musBackground.setVolume(muted ? 0.f : 10.f);
+}
+
+void DressingScene::setCues(CueSink sink) {
+    phone.setCues(sink);
+    for (ClothesSelector& selector : clothes) {
+        selector.setCues(sink);
+    }
+    Scene::setCues(std::move(sink));
 }
 
 void DressingScene::scrollFeed(float pixels) {

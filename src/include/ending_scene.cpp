@@ -26,6 +26,7 @@ void EndingScene::setEnding(bool good_ending) {
             sf::Music(assets::musicPath(good_ending ? "good_ending.wav" : "bad_ending.wav"));
     // The good ending celebrates on and on; the bad one is a single phrase.
     musBackground.setLooping(good_ending);
+    setMusicMuted(music_muted);
 }
 
 const sf::Music& EndingScene::music() const {
@@ -56,6 +57,11 @@ void EndingScene::gainFocus() {
 }
 
 void EndingScene::setCallbacks() {}
+
+void EndingScene::setMusicMuted(bool muted) {
+    music_muted = muted;
+    musBackground.setVolume(muted ? 0.f : 100.f);
+}
 
 bool EndingScene::moving() const {
     return false;

@@ -4,6 +4,7 @@
 #include "helpers.hpp"
 #include "input/action.hpp"
 #include "picture/picture.hpp"
+#include "sound/cue.hpp"
 
 #include <SFML/Graphics.hpp>
 #include <map>
@@ -105,11 +106,15 @@ public:
     std::vector<sf::FloatRect> buttonBounds() const;
     // The pictures a selector of `type` shows: its garments and its two buttons.
     static std::vector<std::string_view> pictureNames(ClothesTypes type);
+    // Where its steps are said: a press of the next or previous button, and the garment
+    // changing.
+    void setCues(CueSink sink);
 
 private:
     ClothesSelector(ClothesTypes type, AssetSource assets);
 
     AssetSource assets;
+    CueSink cues;
     std::vector<std::shared_ptr<const Picture>> tex_options;
     std::vector<Button> buttons;
 
@@ -172,15 +177,19 @@ public:
     Status status() const;
     // The pictures a phone shows: the hand in its four poses, the thumb, the posts.
     static std::vector<std::string_view> pictureNames();
+    // Where it says that it unlocked, and that it was taken out or put away.
+    void setCues(CueSink sink);
 
 private:
     Phone(sf::RenderWindow* window, bool isOpening, AssetSource assets);
     void steerThumb(float difference);
+    void say(Cue cue) const;
     // Takes the pictures that have come in since; whether it has them all.
     bool takePictures();
     bool picturesIn() const;
 
     AssetSource assets;
+    CueSink cues;
     bool unlock_due = false; // the swing is over: unlocks once the pictures are in
 
     TargetedValue scroll_position;

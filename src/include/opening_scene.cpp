@@ -14,6 +14,16 @@ bool Scene::handleAction(Action) {
 
 void Scene::scrollFeed(float) {}
 
+void Scene::setCues(CueSink sink) {
+    cues = std::move(sink);
+}
+
+void Scene::say(Cue cue) const {
+    if (cues) {
+        cues(cue);
+    }
+}
+
 void Scene::present(sf::RenderWindow& window, Overlay::Hint hint,
                     const std::vector<sf::FloatRect>& focus) {
     if (overlay) {
@@ -50,8 +60,12 @@ std::vector<std::string_view> OpeningScene::pictureNames() {
 }
 
 void OpeningScene::setCallbacks() {
-    buttons.emplace_back([this] { this->callback(0); }, assets->canvas("UI_GetDressed_Button.png"),
-                         std::nullopt);
+    buttons.emplace_back(
+            [this] {
+                say(Cue::PRESS);
+                this->callback(0);
+            },
+            assets->canvas("UI_GetDressed_Button.png"), std::nullopt);
 }
 
 void OpeningScene::update() {
@@ -107,4 +121,14 @@ bool OpeningScene::handleAction(Action action) {
 
 void OpeningScene::scrollFeed(float pixels) {
     phone.scrollFeed(pixels);
+}
+
+void OpeningScene::setMusicMuted(bool muted) {
+    music_muted = muted;
+    musBackground.setVolume(muted ? 0.f : 100.f);
+}
+
+void OpeningScene::setCues(CueSink sink) {
+    phone.setCues(sink);
+    Scene::setCues(std::move(sink));
 }

@@ -101,6 +101,7 @@ void Phone::update() {
     if (unlock_due && takePictures()) {
         unlock_due = false;
         phone_state = UNLOCKED;
+        say(Cue::UNLOCK);
         AssetLoader::trace("the phone unlocked"); // the swing's end, for the loading's trace
     }
 }
@@ -218,7 +219,11 @@ bool Phone::takeOut() {
     phone_scale.setTarget(1.f);
     phone_translation_x.setTimer(duration);
     phone_scale.setTimer(duration);
-    phone_translation_x.setCallback([this] { phone_state = UNLOCKED; });
+    phone_translation_x.setCallback([this] {
+        phone_state = UNLOCKED;
+        say(Cue::UNLOCK);
+    });
+    say(Cue::TAKE_OUT);
     return true;
 }
 
@@ -231,7 +236,18 @@ bool Phone::putAway() {
     phone_translation_x.setTimer(duration);
     phone_scale.setTimer(duration);
     phone_state = LOCKED;
+    say(Cue::PUT_AWAY);
     return true;
+}
+
+void Phone::setCues(CueSink sink) {
+    cues = std::move(sink);
+}
+
+void Phone::say(Cue cue) const {
+    if (cues) {
+        cues(cue);
+    }
 }
 
 bool Phone::isOut() const {

@@ -35,6 +35,10 @@ public:
     virtual bool handleAction(Action action);
     // The pad's right stick moving the feed of the phone in use, in feed pixels (down > 0).
     virtual void scrollFeed(float pixels);
+    // Where the scene and what it holds say their cues (sound/cue.hpp).
+    virtual void setCues(CueSink sink);
+    // Silences its music, which plays on; or gives it back its own volume.
+    virtual void setMusicMuted(bool muted) = 0;
 
     // Asks the game for the next scene; the argument carries the outcome.
     std::function<void(int)> callback;
@@ -42,6 +46,9 @@ public:
     Overlay* overlay = nullptr;
 
 protected:
+    void say(Cue cue) const;
+    CueSink cues;
+
     // Draws the overlay with this scene's hint and focus, then presents the frame.
     void present(sf::RenderWindow& window, Overlay::Hint hint,
                  const std::vector<sf::FloatRect>& focus);
@@ -66,6 +73,8 @@ public:
     bool moving() const override;
     bool handleAction(Action action) override;
     void scrollFeed(float pixels) override;
+    void setCues(CueSink sink) override;
+    void setMusicMuted(bool muted) override;
 
     // The pictures it shows, its phone's among them.
     static std::vector<std::string_view> pictureNames();
@@ -78,6 +87,7 @@ private:
     std::shared_ptr<const Picture> texBackground;
     sf::Music musBackground;
     Phone phone;
+    bool music_muted = false;
     std::vector<Button> buttons;
 };
 
@@ -100,6 +110,8 @@ public:
     bool moving() const override;
     bool handleAction(Action action) override;
     void scrollFeed(float pixels) override;
+    void setCues(CueSink sink) override;
+    void setMusicMuted(bool muted) override;
 
     // The pictures it shows, its phone's and selectors' among them.
     static std::vector<std::string_view> pictureNames();
@@ -116,6 +128,7 @@ private:
     std::map<std::string, std::shared_ptr<const Picture>> textures;
     sf::Music musBackground;
     Phone phone;
+    bool music_muted = false;
     // Never moved once built: their buttons call back into them.
     std::deque<ClothesSelector> clothes;
     std::vector<Button> buttons;
@@ -141,6 +154,7 @@ public:
     ~EndingScene() override;
     void setEnding(bool good_ending) override;
     bool moving() const override;
+    void setMusicMuted(bool muted) override;
 
     // The picture each ending shows: the game has it loaded before it calls setEnding.
     static std::string_view picture(bool good_ending);
@@ -151,4 +165,5 @@ private:
     const AssetStore* assets; // none when built on its own
     std::shared_ptr<const Picture> texBackground;
     sf::Music musBackground;
+    bool music_muted = false;
 };

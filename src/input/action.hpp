@@ -15,7 +15,8 @@ enum class Action {
     END,
     ACCEPT, // Enter, Space, the pad's south button
     BACK,   // Escape, the pad's east button
-    TOGGLE_MUTE,
+    TOGGLE_MUTE,    // M: the music
+    TOGGLE_EFFECTS, // N: the sound effects
     VOLUME_DOWN,
     VOLUME_UP,
     TOGGLE_FULLSCREEN,

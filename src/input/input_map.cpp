@@ -41,6 +41,8 @@ std::optional<Action> actionForKey(const sf::Event::KeyPressed& key) {
         return Action::BACK;
     case Key::M:
         return Action::TOGGLE_MUTE;
+    case Key::N: // beside M
+        return Action::TOGGLE_EFFECTS;
     case Key::Hyphen:
     case Key::Subtract:
         return Action::VOLUME_DOWN;

@@ -17,7 +17,8 @@ constexpr int volume_length = 90;
 // Where the pictures stand in the scene, clear of the controls (the art generator's
 // check_art.py holds the same places): the opening's hint in the bottom-left corner, the
 // wardrobe's under the ready button, its right edge at dressing_hint_right; the badge in
-// the top-right corner, its slots and its muted speaker at these places in it.
+// the top-right corner, its slots and its muted speaker at these places in it, and the
+// effects' badge left of it.
 const sf::Vector2f opening_hint_position(16.f, 952.f);
 constexpr float dressing_hint_right = 1904.f;
 constexpr float dressing_hint_top = 258.f;
@@ -25,6 +26,7 @@ const sf::Vector2f badge_position(1564.f, 16.f);
 const sf::Vector2f badge_first_step(77.f, 21.f);
 constexpr float badge_step_pitch = 24.f;
 const sf::Vector2f badge_muted_position(14.f, 12.f);
+const sf::Vector2f effects_badge_position(1488.f, 16.f);
 
 sf::Texture loadTexture(const std::string& name) {
     sf::Texture texture(assets::path("ui", name));
@@ -75,6 +77,8 @@ void Overlay::load() {
     badge = loadTexture("volume_badge.png");
     badge_step = loadTexture("volume_step.png");
     badge_muted = loadTexture("volume_muted.png");
+    effects_badge = loadTexture("effects_badge.png");
+    effects_muted = loadTexture("effects_muted.png");
     loaded = true;
 }
 
@@ -89,11 +93,12 @@ Prompts Overlay::getPrompts() const {
     return prompts;
 }
 
-void Overlay::showVolume(int level, int max_level, bool muted) {
+void Overlay::showVolume(int level, int max_level, bool muted, bool effects_muted) {
     load();
     volume_updates = volume_length;
     volume_steps = max_level > 0 ? level * 10 / max_level : 0;
     volume_muted = muted;
+    volume_effects_muted = effects_muted;
 }
 
 bool Overlay::volumeShown() const {
@@ -142,5 +147,8 @@ void Overlay::draw(sf::RenderTarget& target, Hint hint, const std::vector<sf::Fl
             cross.setPosition(badge_position + badge_muted_position);
             target.draw(cross);
         }
+        sf::Sprite effects(volume_effects_muted ? effects_muted : effects_badge);
+        effects.setPosition(effects_badge_position);
+        target.draw(effects);
     }
 }

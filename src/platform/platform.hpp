@@ -16,6 +16,12 @@ namespace platform {
 // library would abort or crash instead.
 bool displayAnswers();
 
+// Asks the sound server, before the sound library opens it, for a buffer long enough that
+// the music and the effects never run dry on a busy machine. On Linux: 30 ms of latency from
+// PulseAudio (or PipeWire's server for it), unless the player has set PULSE_LATENCY_MSEC;
+// the library's own request, a period of 1.5 ms, underruns there.
+void prepareSound();
+
 // Whether the program may run threads of its own. A page may not: a browser shares memory
 // between threads only with headers that most hosts do not send.
 bool hasThreads();

@@ -92,6 +92,10 @@ bool displayAnswers() {
     return true;
 }
 
+void prepareSound() {
+    // Web Audio keeps its own buffer.
+}
+
 bool hasThreads() {
     // Served without cross-origin isolation, a page gets no shared memory for threads.
     return false;

@@ -52,6 +52,10 @@ bool displayAnswers() {
     return true;
 }
 
+void prepareSound() {
+    // Nothing to ask: the library's short period underran on the Linux sound servers.
+}
+
 bool hasThreads() {
     return true;
 }

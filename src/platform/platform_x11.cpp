@@ -183,6 +183,11 @@ bool displayAnswers() {
     return true;
 }
 
+void prepareSound() {
+    // libpulse reads it when the stream is made; 0: the player's own value stays.
+    setenv("PULSE_LATENCY_MSEC", "30", 0);
+}
+
 bool hasThreads() {
     return true;
 }

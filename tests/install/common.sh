@@ -83,7 +83,7 @@ check_tree() {
     step "executable $exe, assets reached through $pkg/assets"
 
     local n=0 f name
-    for f in "$SOURCE_DIR"/assets/img/*.png "$SOURCE_DIR"/assets/ui/*.png "$SOURCE_DIR"/assets/music/*.wav; do
+    for f in "$SOURCE_DIR"/assets/img/*.png "$SOURCE_DIR"/assets/ui/*.png "$SOURCE_DIR"/assets/music/*.wav "$SOURCE_DIR"/assets/sfx/*.wav; do
         name=${f#"$SOURCE_DIR"/assets/}
         cmp -s "$f" "$root/share/fitcheck/assets/$name" || fail "installed asset $name is missing or differs from the repo's"
         n=$((n + 1))

@@ -38,12 +38,12 @@ version=$(sed -n 's/^project(FitCheck VERSION \([0-9.]*\).*/\1/p' "$repo/CMakeLi
 expected=$( (
     echo fitcheck.exe
     echo bin/x86_64/fitcheck-game.exe
-    cd "$repo" && ls assets/img/*.png assets/ui/*.png assets/music/*.wav
+    cd "$repo" && ls assets/img/*.png assets/ui/*.png assets/music/*.wav assets/sfx/*.wav
 ) | sort)
 actual=$(cd "$top" && find . -type f | sed 's#^\./##' | sort)
 [[ $actual == "$expected" ]] || fail "the folder's files differ from what is expected:
 $(diff <(echo "$expected") <(echo "$actual") || true)"
-for asset in "$repo"/assets/img/*.png "$repo"/assets/ui/*.png "$repo"/assets/music/*.wav; do
+for asset in "$repo"/assets/img/*.png "$repo"/assets/ui/*.png "$repo"/assets/music/*.wav "$repo"/assets/sfx/*.wav; do
     cmp -s "$asset" "$top/assets/${asset#"$repo"/assets/}" || fail "assets/${asset#"$repo"/assets/} differs from the repo's"
 done
 say "files: fitcheck.exe, bin/x86_64/fitcheck-game.exe and $(find "$top/assets" -type f | wc -l) assets"

@@ -189,7 +189,8 @@ BADGE_AT = (1564, 16)  # the volume badge: its pill 24 px from the top-right cor
 STEP_AT, STEP_PITCH = (77, 21), 24  # volume_step.png for slot i at STEP_AT + (i * STEP_PITCH, 0) in the badge
 MUTED_AT = (14, 12)  # volume_muted.png in the badge
 PARKED_PHONE = (1395, 407, 1760, 1038)  # the parked phone's body, which its focus frame goes round
-UI_NAMES = ["focus_frame", "volume_badge", "volume_step", "volume_muted"] + [
+EFFECTS_AT = (1488, 16)  # effects_badge.png and effects_muted.png, left of the volume badge
+UI_NAMES = ["focus_frame", "volume_badge", "volume_step", "volume_muted", "effects_badge", "effects_muted"] + [
     f"hint_{k}_{s}" for k in ("keys", "pad_xbox", "pad_ps") for s in ("opening", "dressing")]
 
 
@@ -259,12 +260,13 @@ def nine_slice(canvas, rect):
             canvas.alpha_composite(piece, (dx, dy))
 
 
-def badge_at(canvas, level, is_muted):
+def badge_at(canvas, level, is_muted, effects_muted=False):
     b = load_ui("volume_badge")
     for i in range(level):
         b.alpha_composite(step, (STEP_AT[0] + i * STEP_PITCH, STEP_AT[1]))
     if is_muted:
         b.alpha_composite(muted, MUTED_AT)
+    canvas.alpha_composite(load_ui("effects_muted" if effects_muted else "effects_badge"), EFFECTS_AT)
     canvas.alpha_composite(b, BADGE_AT)
 
 
@@ -280,7 +282,7 @@ for focus, tag in (((146, 370, 550, 160), "row"), ((1500, 110, 320, 124), "ready
     nine_slice(im, focus)
     im.alpha_composite(*hint_at("hint_pad_xbox_dressing" if tag == "phone" else "hint_keys_dressing"))
     if tag == "ready":
-        badge_at(im, 3, True)
+        badge_at(im, 3, True, True)
     save(im, f"ui_dressing_focus_{tag}")
     if tag == "ready":
         im.convert("RGB").crop((1120, 0, 1920, 540)).save(os.path.join(PREVIEW, "ui_dressing_zoom.png"))

@@ -1011,6 +1011,29 @@ def speaker_icon(cx, cy, fill, muted):
     return "".join(o)
 
 
+def sparkle_icon(cx, cy, fill, muted):
+    """The sound effects: a four-pointed sparkle and a small one, in a circle like the speaker's."""
+    def star(x, y, r, w):
+        return (f'<path d="M{x} {y - r} Q{x + w} {y - w} {x + r} {y} Q{x + w} {y + w} {x} {y + r} '
+                f'Q{x - w} {y + w} {x - r} {y} Q{x - w} {y - w} {x} {y - r} Z" fill="{CREAM}" '
+                f'stroke="{INK}" stroke-width="2.2" stroke-linejoin="round"/>')
+    o = [f'<circle cx="{cx}" cy="{cy}" r="{SPEAKER[2]}" fill="{fill}" stroke="{INK}" stroke-width="3"/>',
+         star(cx - 3, cy + 1, 13, 3), star(cx + 9, cy - 9, 6, 1.5)]
+    if muted:
+        o.append(f'<path d="M{cx - 11} {cy - 11} l22 22" stroke="{INK}" stroke-width="6" stroke-linecap="round"/>'
+                 f'<path d="M{cx - 11} {cy - 11} l22 22" stroke="{CREAM}" stroke-width="2.6" stroke-linecap="round"/>')
+    return "".join(o)
+
+
+def effects_badge(muted):
+    """The effects' own badge, a small pill left of the volume badge."""
+    ml, mt, mr, mb = UI_MARGIN
+    bw = 2 * (SPEAKER[0] - ml)
+    o = [f'<g filter="url(#softshadow)"><rect x="{ml}" y="{mt}" width="{bw}" height="{BADGE_H}" rx="{BADGE_H / 2}" fill="{CREAM}" stroke="{INK}" stroke-width="4"/></g>']
+    o.append(sparkle_icon(SPEAKER[0], SPEAKER[1], INK_SOFT if muted else TEAL, muted))
+    return "".join(o), ml + bw + mr, mt + BADGE_H + mb
+
+
 def slot(x, y, filled):
     if filled:
         return (f'<rect x="{x}" y="{y}" width="{SLOT_W}" height="{SLOT_H}" rx="6" fill="url(#btnmustard)" stroke="{INK}" stroke-width="2.5"/>'
@@ -1041,6 +1064,10 @@ def build_ui(only=()):
     if wanted("volume_step"):
         m = STEP_MARGIN
         render_ui("volume_step", slot(m, m, True), SLOT_W + 2 * m, SLOT_H + 2 * m)
+    for muted in (False, True):
+        name = "effects_muted" if muted else "effects_badge"
+        if wanted(name):
+            render_ui(name, *effects_badge(muted))
     if wanted("volume_muted"):
         m, r = MUTED_MARGIN, SPEAKER[2]
         render_ui("volume_muted", speaker_icon(r + m, r + m, INK_SOFT, True), 2 * (r + m), 2 * (r + m))

@@ -430,7 +430,10 @@ class Piece:
         x = x / np.max(np.abs(x)) * target * 10 ** (m.get("push", 0.0) / 20.0)
         x = synth.limiter(x, target, m.get("lim_window", 3.0))
         x = x / np.max(np.abs(x)) * target
-        return x
+        # The level the game hears it at: the wardrobe's piece plays at a tenth of the
+        # others' volume, so the others are trimmed to be heard as loud (-26.7 LUFS here,
+        # -20 LUFS through the game's master gain; README.md, "Sound").
+        return x * 10 ** (m.get("trim_db", 0.0) / 20.0)
 
 
 def hash_str(s):

@@ -73,7 +73,7 @@ OPENING = {
     "reverb": {"seconds": 1.8, "level": 0.5, "damping": 5500.0},
     "delay": {"beats": 0.75, "feedback": 0.35, "level": 0.6},
     "noise": 0.035,
-    "master": {"lpf": 10000.0, "lpf_order": 2, "wow": 0.22, "comp": (-4.0, 2.0), "push": 2.0, "peak_db": -1.05},
+    "master": {"lpf": 10000.0, "lpf_order": 2, "wow": 0.22, "comp": (-4.0, 2.0), "push": 2.0, "peak_db": -1.05, "trim_db": -16.9},
 }
 
 # --------------------------------------------------------------------------
@@ -225,7 +225,7 @@ GOOD = {
     },
     "reverb": {"seconds": 1.9, "level": 0.5, "damping": 7000.0},
     "delay": {"beats": 0.75, "feedback": 0.35, "level": 0.5},
-    "master": {"lowcut": 38.0, "lpf": 15000.0, "comp": (-5.0, 2.5), "drive": 0.8, "push": 3.0, "peak_db": -1.05},
+    "master": {"lowcut": 38.0, "lpf": 15000.0, "comp": (-5.0, 2.5), "drive": 0.8, "push": 3.0, "peak_db": -1.05, "trim_db": -19.0},
 }
 
 # --------------------------------------------------------------------------
@@ -265,7 +265,7 @@ BAD = {
                  "pattern": {"2": "X...............", "default": None}},
     },
     "reverb": {"seconds": 1.6, "level": 0.5, "damping": 5000.0},
-    "master": {"comp": (-4.0, 1.8), "push": 1.0, "peak_db": -1.05, "fade": 1.0},
+    "master": {"comp": (-4.0, 1.8), "push": 1.0, "peak_db": -1.05, "fade": 1.0, "trim_db": -17.6},
 }
 
 PIECES = [OPENING, DRESSING, GOOD, BAD]
