@@ -13,7 +13,8 @@ constexpr std::string_view usage = R"(Usage: fitcheck [--help | --version]
 
 Fit Check, a dress-up game. Scroll the feed on your phone to find the look that is
 trending, pick shoes, pants and a shirt in the wardrobe, and press Ready. Played with
-the mouse; F11 or Alt+Enter for fullscreen, Escape to leave it; close the window to quit.
+the mouse, the keys or a pad; M for the music, N for the sound effects, - and + for the
+volume; F11 or Alt+Enter for fullscreen, Escape to leave it; close the window to quit.
 
 Options:
   --help       show this help and exit

@@ -113,7 +113,7 @@ int runFrameLoop(sf::RenderWindow& window, Game& game, platform::WindowLink& lin
         }
         // Whatever changed them, keys or the window manager, the choices are kept at once.
         if (const Settings now{link.isFullscreen(), game.muted(), game.volume(),
-                                    game.effectsMuted()};
+                               game.effectsMuted()};
             kept.file && now != kept.saved) {
             saveSettings(*kept.file, now, std::cerr);
             kept.saved = now;

@@ -150,8 +150,9 @@ int failed(std::string_view what, const LibraryLog& log) {
         said.erase(0, line_start == std::string::npos ? 0 : line_start + 1);
     }
     std::string line = "fitcheck: " + std::string(what);
-    // The library names the file it could not load ("Provided path: ...").
-    if (said.find("Provided path") != std::string::npos) {
+    // The library names the file it could not load ("Provided path: ..."), or the game does.
+    if (said.find("Provided path") != std::string::npos ||
+        what.find("../../assets/") != std::string_view::npos) {
         line += " (a file of the game is missing or damaged: unpack or install the game again)";
     }
     platform::reportError(line, said);

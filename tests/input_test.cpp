@@ -19,12 +19,24 @@
 
 // Readable actions in failure messages.
 void PrintTo(Action action, std::ostream* out) {
-    static const char* const names[] = {
-            "UP",          "DOWN",        "LEFT",      "RIGHT",
-            "NEXT",        "PREVIOUS",    "PAGE_UP",   "PAGE_DOWN",
-            "HOME",        "END",         "ACCEPT",    "BACK",
-            "TOGGLE_MUTE", "TOGGLE_EFFECTS", "VOLUME_DOWN", "VOLUME_UP",
-            "TOGGLE_FULLSCREEN", "QUIT"};
+    static const char* const names[] = {"UP",
+                                        "DOWN",
+                                        "LEFT",
+                                        "RIGHT",
+                                        "NEXT",
+                                        "PREVIOUS",
+                                        "PAGE_UP",
+                                        "PAGE_DOWN",
+                                        "HOME",
+                                        "END",
+                                        "ACCEPT",
+                                        "BACK",
+                                        "TOGGLE_MUTE",
+                                        "TOGGLE_EFFECTS",
+                                        "VOLUME_DOWN",
+                                        "VOLUME_UP",
+                                        "TOGGLE_FULLSCREEN",
+                                        "QUIT"};
     *out << names[static_cast<int>(action)];
 }
 
@@ -905,14 +917,14 @@ TEST(InputGame, VolumeKeysStepByTwoAndMuteKeepsTheLevel) {
         float global;
     };
     const Step steps[] = {
-            {VOLUME_UP, 12, false, false, 120.f},   {VOLUME_UP, 14, false, false, 140.f},
-            {VOLUME_UP, 16, false, false, 160.f},   {VOLUME_UP, 18, false, false, 180.f},
-            {VOLUME_UP, 20, false, false, 200.f},   {VOLUME_UP, 20, false, false, 200.f},
-            {TOGGLE_MUTE, 20, true, false, 200.f},  {TOGGLE_MUTE, 20, false, false, 200.f},
-            {VOLUME_DOWN, 18, false, false, 180.f}, {TOGGLE_MUTE, 18, true, false, 180.f},
+            {VOLUME_UP, 12, false, false, 120.f},      {VOLUME_UP, 14, false, false, 140.f},
+            {VOLUME_UP, 16, false, false, 160.f},      {VOLUME_UP, 18, false, false, 180.f},
+            {VOLUME_UP, 20, false, false, 200.f},      {VOLUME_UP, 20, false, false, 200.f},
+            {TOGGLE_MUTE, 20, true, false, 200.f},     {TOGGLE_MUTE, 20, false, false, 200.f},
+            {VOLUME_DOWN, 18, false, false, 180.f},    {TOGGLE_MUTE, 18, true, false, 180.f},
             {VOLUME_DOWN, 16, false, false, 160.f}, // a step while muted unmutes the music
-            {TOGGLE_EFFECTS, 16, false, true, 160.f}, {TOGGLE_MUTE, 16, true, true, 160.f},
-            {VOLUME_UP, 18, false, true, 180.f},      // and leaves the effects as they were
+            {TOGGLE_EFFECTS, 16, false, true, 160.f},  {TOGGLE_MUTE, 16, true, true, 160.f},
+            {VOLUME_UP, 18, false, true, 180.f}, // and leaves the effects as they were
             {TOGGLE_EFFECTS, 18, false, false, 180.f},
     };
     for (const Step& s : steps) {

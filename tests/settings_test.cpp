@@ -191,7 +191,8 @@ TEST(Settings, AFileWrittenByHandIsRead) {
                  Case{"only one setting", "[fitcheck]\nfullscreen = true\n", {true, false, 10}},
                  Case{"the last of two wins", "volume = 2\nvolume = 8\n", {false, false, 8}},
                  // A file from before the effects had a mute of their own reads as it did.
-                 Case{"effects muted", "[fitcheck]\neffects_muted = true\nmuted = false\n",
+                 Case{"effects muted",
+                      "[fitcheck]\neffects_muted = true\nmuted = false\n",
                       {false, false, 10, true}},
          }) {
         SCOPED_TRACE(c.name);

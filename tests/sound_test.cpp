@@ -25,10 +25,9 @@ namespace {
 using enum Cue;
 
 const char* nameOf(Cue cue) {
-    static const char* const names[] = {"PRESS",      "PRESS_NEXT",     "PRESS_PREVIOUS",
-                                        "READY",      "SWISH_NEXT",     "SWISH_PREVIOUS",
-                                        "FOCUS",      "UNLOCK",         "TAKE_OUT",
-                                        "PUT_AWAY"};
+    static const char* const names[] = {"PRESS",      "PRESS_NEXT",     "PRESS_PREVIOUS", "READY",
+                                        "SWISH_NEXT", "SWISH_PREVIOUS", "FOCUS",          "UNLOCK",
+                                        "TAKE_OUT",   "PUT_AWAY"};
     return names[static_cast<int>(cue)];
 }
 
@@ -84,13 +83,20 @@ struct Case {
 
 std::vector<Case> cases() {
     return {
-            {"the get-dressed button clicked", false,
-             [](Scene& s) { click(s, test::solidPoint("UI_GetDressed_Button.png")); }, {PRESS}},
-            {"the get-dressed button by Enter", false,
-             [](Scene& s) { s.handleAction(Action::ACCEPT); }, {PRESS}},
-            {"the hand swung up: the phone unlocks once", false,
-             [](Scene& s) { updates(s, 80); }, {UNLOCK}},
-            {"the feed dragged and scrolled: nothing", false,
+            {"the get-dressed button clicked",
+             false,
+             [](Scene& s) { click(s, test::solidPoint("UI_GetDressed_Button.png")); },
+             {PRESS}},
+            {"the get-dressed button by Enter",
+             false,
+             [](Scene& s) { s.handleAction(Action::ACCEPT); },
+             {PRESS}},
+            {"the hand swung up: the phone unlocks once",
+             false,
+             [](Scene& s) { updates(s, 80); },
+             {UNLOCK}},
+            {"the feed dragged and scrolled: nothing",
+             false,
              [](Scene& s) {
                  updates(s, 60);
                  send(s, test::move(on_the_screen));
@@ -105,26 +111,31 @@ std::vector<Case> cases() {
                  updates(s, 30);
              },
              {UNLOCK}},
-            {"a next button clicked", true,
+            {"a next button clicked",
+             true,
              [](Scene& s) { click(s, wardrobePoint("UI_Wardrobe_ShoesNext.png")); },
              {PRESS_NEXT, SWISH_NEXT}},
-            {"a previous button clicked", true,
+            {"a previous button clicked",
+             true,
              [](Scene& s) { click(s, wardrobePoint("UI_Wardrobe_ShirtPrev.png")); },
              {PRESS_PREVIOUS, SWISH_PREVIOUS}},
-            {"two quick clicks, two cues each", true,
+            {"two quick clicks, two cues each",
+             true,
              [](Scene& s) {
                  const sf::Vector2i at = wardrobePoint("UI_Wardrobe_PantsNext.png");
                  click(s, at);
                  click(s, at);
              },
              {PRESS_NEXT, SWISH_NEXT, PRESS_NEXT, SWISH_NEXT}},
-            {"the garments stepped by the arrow keys", true,
+            {"the garments stepped by the arrow keys",
+             true,
              [](Scene& s) {
                  s.handleAction(Action::RIGHT);
                  s.handleAction(Action::LEFT);
              },
              {PRESS_NEXT, SWISH_NEXT, PRESS_PREVIOUS, SWISH_PREVIOUS}},
-            {"the focus moved, and held at the top", true,
+            {"the focus moved, and held at the top",
+             true,
              [](Scene& s) {
                  s.handleAction(Action::UP); // at the top already: nothing moves
                  s.handleAction(Action::DOWN);
@@ -134,9 +145,12 @@ std::vector<Case> cases() {
                  s.handleAction(Action::UP);
              },
              {FOCUS, FOCUS, FOCUS, FOCUS}},
-            {"the ready button clicked", true,
-             [](Scene& s) { click(s, wardrobePoint("UI_Ready_Button.png")); }, {READY}},
-            {"the phone taken out, unlocked, put away", true,
+            {"the ready button clicked",
+             true,
+             [](Scene& s) { click(s, wardrobePoint("UI_Ready_Button.png")); },
+             {READY}},
+            {"the phone taken out, unlocked, put away",
+             true,
              [](Scene& s) {
                  click(s, parked_phone);
                  updates(s, 45);
@@ -144,7 +158,8 @@ std::vector<Case> cases() {
                  updates(s, 45);
              },
              {TAKE_OUT, UNLOCK, PUT_AWAY}},
-            {"the phone by the pad: out on Enter, away on Escape", true,
+            {"the phone by the pad: out on Enter, away on Escape",
+             true,
              [](Scene& s) {
                  for (int i = 0; i < 4; ++i) {
                      s.handleAction(Action::NEXT); // round to the phone
@@ -154,7 +169,8 @@ std::vector<Case> cases() {
                  s.handleAction(Action::BACK);
              },
              {FOCUS, FOCUS, FOCUS, FOCUS, TAKE_OUT, UNLOCK, PUT_AWAY}},
-            {"a click on nothing: nothing", true,
+            {"a click on nothing: nothing",
+             true,
              [](Scene& s) {
                  click(s, {5, 5});
                  updates(s, 10);
@@ -169,9 +185,11 @@ TEST(Cues, EachActionSaysItsCue) {
         std::vector<Cue> said;
         std::unique_ptr<Scene> scene;
         if (c.wardrobe) {
-            scene = std::make_unique<DressingScene>(&test::window(), [](int) {}, test::assets());
+            scene = std::make_unique<DressingScene>(
+                    &test::window(), [](int) {}, test::assets());
         } else {
-            scene = std::make_unique<OpeningScene>(&test::window(), [](int) {}, test::assets());
+            scene = std::make_unique<OpeningScene>(
+                    &test::window(), [](int) {}, test::assets());
         }
         scene->setCallbacks();
         scene->setCues([&said](Cue cue) { said.push_back(cue); });
@@ -205,7 +223,8 @@ TEST(Effects, EveryCueHasAShortSoundOfItsOwnThatStartsAtOnce) {
         const std::int16_t* samples = buffer.getSamples();
         const std::size_t count = static_cast<std::size_t>(buffer.getSampleCount());
         const std::size_t loud = static_cast<std::size_t>(
-                std::find_if(samples, samples + count, [](std::int16_t s) { return std::abs(s) > 300; }) -
+                std::find_if(samples, samples + count,
+                             [](std::int16_t s) { return std::abs(s) > 300; }) -
                 samples);
         EXPECT_LT(loud, std::size_t{2 * 44100 * 5 / 1000}) << "first loud sample at " << loud / 2;
         EXPECT_LE(std::abs(samples[count - 1]), 4);

@@ -13,8 +13,8 @@ enum class Action {
     PAGE_DOWN,
     HOME,
     END,
-    ACCEPT, // Enter, Space, the pad's south button
-    BACK,   // Escape, the pad's east button
+    ACCEPT,         // Enter, Space, the pad's south button
+    BACK,           // Escape, the pad's east button
     TOGGLE_MUTE,    // M: the music
     TOGGLE_EFFECTS, // N: the sound effects
     VOLUME_DOWN,

@@ -2,13 +2,16 @@
 
 #include "assets/asset_list.hpp"
 
+#include <SFML/System/Exception.hpp>
+#include <string>
+
 namespace {
 // Enough for a click, its swish and the unlock chime over one another.
 constexpr std::size_t voice_count = 6;
 
 constexpr std::array<std::string_view, Effects::cue_count> files{
-        "press.wav",      "press_next.wav", "press_previous.wav", "ready.wav",
-        "swish_next.wav", "swish_previous.wav", "focus.wav",      "unlock.wav",
+        "press.wav",      "press_next.wav",     "press_previous.wav", "ready.wav",
+        "swish_next.wav", "swish_previous.wav", "focus.wav",          "unlock.wav",
         "take_out.wav",   "put_away.wav",
 };
 } // namespace
@@ -20,7 +23,14 @@ std::string_view Effects::file(Cue cue) {
 Effects::Effects() {
     buffers.reserve(cue_count);
     for (const std::string_view name : files) {
-        buffers.emplace_back(assets::soundPath("sfx", name));
+        const std::filesystem::path path = assets::soundPath("sfx", name);
+        try {
+            buffers.emplace_back(path);
+        } catch (const sf::Exception& error) {
+            // The library names the file only when it cannot open it, not when its samples
+            // stop short.
+            throw sf::Exception(std::string(error.what()) + ": " + path.generic_string());
+        }
     }
     // Made as they are first needed: without a sound device, the library says so once for
     // every one.

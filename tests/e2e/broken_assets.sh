@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Breaks each of the game's 36 files in turn (32 pictures, 4 pieces of music) and runs
+# Breaks each of the game's 46 files in turn (32 pictures, 4 pieces of music, 10 sound
+# effects) and runs
 # the real game against a copy of its tree, to see that it always ends in order.
 #
 # Every file is tried four ways: missing, empty (0 bytes), truncated (its first half),
@@ -8,12 +9,12 @@
 #  - A file loaded without playing: at start-up, or while the opening shows (every picture
 #    is decoded then, the endings' too; the wardrobe's music is opened once its pictures
 #    are ready). The game ends with a non-zero status (not a signal), and SFML's "Failed
-#    to open image from file" (a picture) or "Failed to open music from file" on standard
-#    error, naming that file.
+#    to open image from file" (a picture), "Failed to open music from file" or "Failed to
+#    open sound buffer from file" (an effect) on standard error, naming that file.
 #  - An ending track: the game is played (xdotool clicks on points taken from the button
 #    pictures) to the ending that opens it, the good one by stepping every selector to its
 #    second garment, and ends the same way when the ready button is hit.
-#  - A truncated WAV is different: its header is whole, so SFML opens it and streams the
+#  - A truncated tune is different: its header is whole, so SFML opens it and streams the
 #    half that is there. The game plays on; the case checks that the scene using it is
 #    shown and that a close request then ends the game with status 0.
 #
@@ -74,11 +75,17 @@ startup_files=(
     img/UI_Wardrobe_ShirtNext.png img/UI_Wardrobe_ShirtPrev.png
     img/UI_GetDressed_Button.png img/UI_Ready_Button.png img/Good_End.png img/Bad_End.png
 )
+# The sound effects, loaded with the game; a truncated one is refused too (its samples stop
+# short of what its header says).
+effect_files=(sfx/press.wav sfx/press_next.wav sfx/press_previous.wav sfx/ready.wav
+    sfx/swish_next.wav sfx/swish_previous.wav sfx/focus.wav sfx/unlock.wav sfx/take_out.wav
+    sfx/put_away.wav)
+startup_files+=("${effect_files[@]}")
 # The endings' music: file and the ending that opens it.
 ending_files=(music/good_ending.wav:good music/bad_ending.wav:bad)
 kinds=(missing empty truncated wrong)
 
-((${#startup_files[@]} + ${#ending_files[@]} == 36)) || die "the table should name 36 files"
+((${#startup_files[@]} + ${#ending_files[@]} == 46)) || die "the table should name 46 files"
 for f in "${startup_files[@]}" "${ending_files[@]%:*}"; do
     [[ -f $FITCHECK_ASSETS/$f ]] || die "$FITCHECK_ASSETS/$f is missing from the real tree"
 done
@@ -107,7 +114,7 @@ for ((i = 0, e = 0; i < n_start; ++i)); do
     fi
 done
 while ((e < n_end)); do ordered+=("${cases[e]}"); e=$((e + 1)); done
-((${#ordered[@]} == 144)) || die "expected 144 cases, made ${#ordered[@]}"
+((${#ordered[@]} == 184)) || die "expected 184 cases, made ${#ordered[@]}"
 if [[ -n $only ]]; then
     selected=()
     for c in "${ordered[@]}"; do
@@ -285,10 +292,11 @@ run_case() { # run_case LANE_DIR DISPLAY "FILE KIND WHEN"
 
     # A truncated WAV still opens (SFML reads its header and streams what is there).
     local expect=fail
-    [[ $kind == truncated && $file == *.wav ]] && expect=plays
+    [[ $kind == truncated && $file == music/*.wav ]] && expect=plays
     # Every picture is read as an image, and only its visible part made a texture.
     local message="Failed to open image from file"
-    [[ $file == *.wav ]] && message="Failed to open music from file"
+    [[ $file == music/*.wav ]] && message="Failed to open music from file"
+    [[ $file == sfx/*.wav ]] && message="Failed to open sound buffer from file"
 
     # Mesa keeps a shader cache under $HOME/.cache when the game makes its GL context;
     # that is the driver's, not the game's, so it is switched off here to keep the

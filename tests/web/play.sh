@@ -7,7 +7,7 @@
 #      the feed dragged by touch and scrolled by the wheel to exact positions;
 #   2. both endings by mouse, both by keys alone, the good one by touch alone, the good one
 #      by a gamepad (navigator.getGamepads with the standard mapping, injected);
-#   3. M and the volume keys kept in the browser's storage, mute kept over a reload;
+#   3. M, N and the volume keys kept in the browser's storage, the mutes kept over a reload;
 #   4. a phone: 844x390 with touch, played by taps to the good ending; 390x844, the notice
 #      to turn it;
 #   5. a picture missing, a picture broken, WebGL turned off: the page says what; the
@@ -241,6 +241,14 @@ waitfor /muted\\s*=\\s*true/.test($stored) 10000
 click 10 10
 key m
 waitfor /muted\\s*=\\s*false/.test($stored) 10000
+key n
+waitfor /effects_muted\\s*=\\s*true/.test($stored) 10000
+eval $stored
+$(open_game)
+click 10 10
+key n
+waitfor /effects_muted\\s*=\\s*false/.test($stored) 10000
+waitfor /(^|\\n)muted\\s*=\\s*false/.test($stored) 10000
 eval $stored
 EOF
 

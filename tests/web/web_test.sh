@@ -46,6 +46,13 @@ if unzip -p "$zip" index.html | grep -nE '(src|href)="(/|https?:)'; then
     fail "index.html refers to files by absolute paths"
 fi
 
+# The page's tunes and effects are the Ogg files made from the WAV ones: the mix must hold
+# in them too.
+echo "=== the web release: its mix"
+"$repo/scripts/in-root" bash "$repo/tests/sound/mix.sh" "$repo/build/web/web-music" "$repo/build/web/web-sfx" \
+    >"$build/web-test-mix.log" 2>&1 || fail "the Ogg files' mix: $(grep FAIL "$build/web-test-mix.log" | head -n 3)"
+grep -- '--- the tunes as heard' "$build/web-test-mix.log"
+
 echo "=== the web release: played in Chromium"
 "$repo/scripts/make-web" --run "$repo/tests/web/play.sh" "$zip" "$build/web-test" ||
     fail "play.sh (answers, consoles and screenshots in $build/web-test)"

@@ -18,6 +18,8 @@ import synth  # noqa: E402
 
 SR = synth.SR
 LEVEL_DB = -25.0   # RMS of the loudest 100 ms
+# Set apart from the rest: the focus only moves, so it is soft.
+OFFSET_DB = {"focus": -4.0}
 LONGEST_S = 0.6
 
 
@@ -122,7 +124,7 @@ EFFECTS = [
 ]
 
 
-def finish(mono, width):
+def finish(mono, width, offset_db=0.0):
     """Stereo, a little wide; levelled; the tail faded to exact silence."""
     n = len(mono)
     assert n <= int(LONGEST_S * SR)
@@ -133,7 +135,7 @@ def finish(mono, width):
     x[:, -fade:] *= np.cos(0.5 * np.pi * np.arange(fade) / fade) ** 2
     win = int(0.1 * SR)
     power = np.convolve(np.mean(x ** 2, axis=0), np.ones(win) / win, mode="valid")
-    x *= 10 ** (LEVEL_DB / 20) / np.sqrt(power.max())
+    x *= 10 ** ((LEVEL_DB + offset_db) / 20) / np.sqrt(power.max())
     assert np.max(np.abs(x)) < 0.89, "an effect would peak above -1 dBFS"
     return x
 
@@ -154,7 +156,7 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     for i, (name, make) in enumerate(EFFECTS):
         rng = np.random.default_rng(1000 + i)
-        x = finish(make(rng), 0.15)
+        x = finish(make(rng), 0.15, OFFSET_DB.get(name, 0.0))
         write_wav(os.path.join(args.out, name + ".wav"), x)
         print("%-15s %.3f s, peak %.1f dBFS" % (name, x.shape[1] / SR, 20 * np.log10(np.max(np.abs(x)))))
 
