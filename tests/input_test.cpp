@@ -951,7 +951,8 @@ TEST(InputGame, TheVolumeBadgeShowsForNinetyUpdates) {
     updates(game, 60); // the opening's hand at rest
     ASSERT_FALSE(game.moving());
     EXPECT_FALSE(game.overlay().volumeShown());
-    for (Action music_key : {TOGGLE_MUTE, VOLUME_UP, VOLUME_DOWN, TOGGLE_MUTE}) {
+    for (Action music_key :
+         {TOGGLE_MUTE, VOLUME_UP, VOLUME_DOWN, TOGGLE_MUTE, TOGGLE_EFFECTS, TOGGLE_EFFECTS}) {
         game.handleAction(music_key, Prompts::KEYS);
         EXPECT_TRUE(game.overlay().volumeShown()) << testing::PrintToString(music_key);
         updates(game, 89);
@@ -968,6 +969,35 @@ TEST(InputGame, TheVolumeBadgeShowsForNinetyUpdates) {
     updates(game, 89);
     EXPECT_TRUE(game.overlay().volumeShown());
     game.setVolume(Game::normal_volume, false);
+}
+
+// The effects' badge beside the volume's: its solid pixels where the frame shows them.
+TEST(InputGame, TheBadgeShowsTheEffectsMute) {
+    Game game(test::window());
+    updates(game, 60);
+    const auto solidPixelsShown = [&](const std::string& file) {
+        const sf::Image badge(test::asset("ui/" + file));
+        const sf::Image shot = test::screenshot(test::window(), [&] { game.draw(); });
+        int solid = 0, shown = 0;
+        for (unsigned y = 0; y < badge.getSize().y; ++y) {
+            for (unsigned x = 0; x < badge.getSize().x; ++x) {
+                const sf::Color c = badge.getPixel({x, y});
+                if (c.a == 255) {
+                    ++solid;
+                    shown += test::near(shot.getPixel({1488 + x, 16 + y}), c) ? 1 : 0;
+                }
+            }
+        }
+        return solid > 0 ? shown * 100 / solid : 0;
+    };
+    for (const bool muted : {true, false}) {
+        SCOPED_TRACE(muted ? "muted" : "heard");
+        game.handleAction(TOGGLE_EFFECTS, Prompts::KEYS);
+        EXPECT_EQ(game.effectsMuted(), muted);
+        EXPECT_GE(solidPixelsShown(muted ? "effects_muted.png" : "effects_badge.png"), 98);
+        EXPECT_LE(solidPixelsShown(muted ? "effects_badge.png" : "effects_muted.png"), 90)
+                << "the other state's picture shows as well";
+    }
 }
 
 TEST(InputGame, PromptsFollowTheLastKeyOrPadAndGoWithTheMouse) {

@@ -43,12 +43,13 @@ game=$top/bin/x86_64/fitcheck-game
 readelf -d "$top/bin/x86_64/fitcheck" | grep -q 'SONAME.*\[ld-linux' || fail "bin/x86_64/fitcheck is not glibc's loader"
 ! readelf -S "$game" | grep -q '\.debug_' || fail "the game still carries debug information"
 n=0
-for f in "$SOURCE_DIR"/assets/img/*.png "$SOURCE_DIR"/assets/ui/*.png "$SOURCE_DIR"/assets/music/*.wav; do
+for f in "$SOURCE_DIR"/assets/img/*.png "$SOURCE_DIR"/assets/ui/*.png "$SOURCE_DIR"/assets/music/*.wav \
+    "$SOURCE_DIR"/assets/sfx/*.wav; do
     cmp -s "$f" "$top/assets/${f#"$SOURCE_DIR"/assets/}" || fail "asset ${f#"$SOURCE_DIR"/} is missing or differs"
     n=$((n + 1))
 done
 carried=$(find "$top/assets" -type f | wc -l)
-((n > 36 && carried == n)) || fail "expected the 32 pictures, the interface's and 4 tunes; the repo has $n, the release $carried"
+((n > 46 && carried == n)) || fail "expected the 32 pictures, the interface's, 4 tunes and 10 effects; the repo has $n, the release $carried"
 step "one folder; the launcher, a stripped game and the loader; the $n assets unchanged"
 
 # --- every library carried ----------------------------------------------------------
