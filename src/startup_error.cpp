@@ -153,7 +153,7 @@ int failed(std::string_view what, const LibraryLog& log) {
     // The library names the file it could not load ("Provided path: ..."), or the game does.
     if (said.find("Provided path") != std::string::npos ||
         what.find("../../assets/") != std::string_view::npos) {
-        line += " (a file of the game is missing or damaged: unpack or install the game again)";
+        line += " (" + std::string(platform::damagedFileAdvice()) + ")";
     }
     platform::reportError(line, said);
     return 1;

@@ -20,4 +20,8 @@ void reportError(std::string_view line, std::string_view details = {});
 // The game was started from the desktop menu (--from-menu): reportError shows its dialog.
 void markStartedFromMenu();
 
+// What to do about a missing or damaged file of the game, in the platform's own words: on a
+// desktop the game is unpacked or installed again, on a web page its zip put there again.
+std::string_view damagedFileAdvice();
+
 } // namespace platform

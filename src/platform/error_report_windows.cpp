@@ -102,4 +102,8 @@ void reportError(std::string_view line, std::string_view details) {
 // Its error box shows whenever nobody reads standard error, however it was started.
 void markStartedFromMenu() {}
 
+std::string_view damagedFileAdvice() {
+    return "a file of the game is missing or damaged: unpack or install the game again";
+}
+
 } // namespace platform

@@ -88,4 +88,8 @@ void markStartedFromMenu() {
     setenv("FITCHECK_FROM_MENU", "1", 1);
 }
 
+std::string_view damagedFileAdvice() {
+    return "a file of the game is missing or damaged: unpack or install the game again";
+}
+
 } // namespace platform

@@ -303,6 +303,9 @@ viewport 1280 720 1
 open ${url}index.html
 waitfor !document.getElementById("message").hidden 90000
 waitfor document.getElementById("message").textContent.includes("${what#*:}") 1000
+waitfor document.getElementById("message").textContent.includes("The file: assets/img/${what#*:}") 1000
+waitfor document.getElementById("message").textContent.includes("on this page are incomplete or damaged: put the whole zip there again") 1000
+waitfor !/Reason: Success|Absolute path|\\.\\.\\/|unpack or install/.test(document.getElementById("message").textContent) 1000
 eval document.getElementById("message").textContent
 EOF
 done

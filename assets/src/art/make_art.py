@@ -980,9 +980,10 @@ def hints():
     """name -> rows, for the opening and the dressing scene, by keys and by pad."""
     up_down = [("arrow", "up"), ("arrow", "down")]
     out = {"hint_keys_opening": [[(up_down, "Scroll"), ([("key", "Enter")], "Get dressed")],
-                                 [([("key", "M")], "Music"), ([("key", "\u2212"), ("key", "+")], "Volume")]],
+                                 [([("key", "M")], "Music"), ([("key", "N")], "Sounds"),
+                                  ([("key", "\u2212"), ("key", "+")], "Volume")]],
            "hint_keys_dressing": [[(up_down, "Choose"), ([("arrow", "left"), ("arrow", "right")], "Change")],
-                                  [([("key", "Enter")], "Select"), ([("key", "M")], "Music")]]}
+                                  [([("key", "Enter")], "Select"), ([("key", "M")], "Music"), ([("key", "N")], "Sounds")]]}
     for pad, accept, back in (("xbox", "A", "B"), ("ps", "cross", "circle")):
         out[f"hint_pad_{pad}_opening"] = [[([("dpad", "v"), ("stick", "R")], "Scroll")],
                                           [([(pad, accept)], "Get dressed")]]
