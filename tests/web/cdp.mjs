@@ -38,6 +38,9 @@
 //                            a click or a one-finger tap on PIC's solid pixel deepest inside
 //                            it (and outside the others)
 //   console                  the page's console lines since the last console command
+//   installable              fails unless Chromium finds the page installable as an app
+//                            (Page.getInstallabilityErrors); answers its manifest's URL
+//   exec CMD                 runs the shell command CMD (to stop a server, change a file)
 //   cpu                      {cpuSeconds}: CPU time used so far by Chromium and all its processes
 //   quit                     close Chromium and end (also at the end of the input)
 //
@@ -47,7 +50,7 @@
 //          --arg FLAG (one more Chromium flag; may repeat).
 // Chromium runs with its own throwaway profile and swiftshader's WebGL, and is killed at exit.
 
-import { spawn } from 'node:child_process';
+import { execSync, spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, readFileSync, readdirSync, writeFileSync, appendFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -333,6 +336,15 @@ async function run(line) {
   case 'wait':
     await sleep(Number(rest[0]));
     return Number(rest[0]);
+  case 'installable': {
+    const r = await send('Page.getInstallabilityErrors');
+    if (r.installabilityErrors.length) throw new Error('not installable: ' + JSON.stringify(r.installabilityErrors));
+    const m = await send('Page.getAppManifest');
+    if (m.errors?.length) throw new Error('manifest: ' + JSON.stringify(m.errors));
+    return m.url;
+  }
+  case 'exec':
+    return execSync(restText, { encoding: 'utf8', shell: '/bin/bash' }).trim();
   case 'screenshot': {
     const r = await send('Page.captureScreenshot', { format: 'png' });
     writeFileSync(rest[0], Buffer.from(r.data, 'base64'));

@@ -14,7 +14,10 @@
 #      picture worker's program missing: it plays on, the pictures decoded by the game;
 #   6. the page at rest at the unlocked opening, every picture in: Chromium's processes'
 #      CPU over 4 s, after 7 s of settling, at most 5 % of a core;
-#   7. the hand's swing while the pictures come: its time, its frames against each other.
+#   7. the hand's swing while the pictures come: its time, its frames against each other;
+#   8. the page as an app: installable (Chromium's own check), played offline to both
+#      endings after one visit, and a new build on the same address taken whole at the next
+#      load, the old cache gone.
 # Run it in the web root (scripts/make-web --run), where Chromium and Node are:
 #
 #   tests/web/play.sh ZIP OUTDIR
@@ -315,6 +318,67 @@ open ${game}index.html
 waitfor !document.getElementById("message").hidden 20000
 waitfor document.getElementById("message").textContent.includes("WebGL") 1000
 eval document.getElementById("message").textContent
+EOF
+
+step "8. the page as an app: installable, offline after one visit, updated in one reload"
+# Each on a server of its own, which the part stops or changes.
+app_site() { # app_site NAME: a copy of the site on a server of its own; sets url and server
+    rm -rf "${out:?}/$1"
+    cp -r "$site" "$out/$1"
+    serve "$out/$1"
+    server=${servers[-1]}
+}
+canvas_box='document.getElementById("canvas").getBoundingClientRect()'
+open_page() { # open_page URL: the page itself, not in a frame, to its opening
+    cat <<EOF
+open $1
+scene 1920 1080 $canvas_box
+expect 60 90000 img/Scene1_UI_BGR.png $opening_over
+EOF
+}
+# Every file of the zip cached: the worker's own list, all in the one cache of this build.
+cached_files=$(($(unzip -Z1 "$zip" | grep -vc '/$') - 1))
+all_cached='caches.keys().then((names) => names.length === 1 && names[0].startsWith("fitcheck-") && caches.open(names[0])).then((c) => c && c.keys()).then((k) => !!k && k.length === '$cached_files')'
+app_site offline
+part offline --size 1280,720 <<EOF
+viewport 1280 720 1
+$(open_page "${url}index.html")
+installable
+waitfor navigator.serviceWorker.ready.then((r) => !!r.active) 30000
+waitfor $all_cached 60000
+exec kill $server
+$(open_page "${url}index.html")
+$(good_by clickon)
+$(open_page "${url}index.html")
+clickon img/UI_GetDressed_Button.png
+expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
+clickon img/UI_Ready_Button.png over=$selectors
+expect 95 60000 img/Bad_End.png
+EOF
+# A new build on the same address: its page, its files, and the old cache gone, at the first
+# load after it. The new build is the old one with its page's build mark, its script and its
+# worker's build changed (the game sets the page's title itself).
+app_site update
+next_build() {
+    sed -i 's#name="fitcheck-build" content="[^"]*"#name="fitcheck-build" content="next"#' "$out/update/index.html"
+    echo 'window.__build = "next";' >>"$out/update/fitcheck.js"
+    sed -i "s/^const BUILD = .*/const BUILD = 'next';/" "$out/update/service-worker.js"
+}
+declare -f next_build >"$out/next_build.sh"
+echo "out=$out" >>"$out/next_build.sh"
+part update --size 1280,720 <<EOF
+viewport 1280 720 1
+$(open_page "${url}index.html")
+waitfor navigator.serviceWorker.ready.then((r) => !!r.active) 30000
+waitfor $all_cached 60000
+eval window.__build === undefined
+exec source $out/next_build.sh && next_build && echo changed
+$(open_page "${url}index.html")
+waitfor document.querySelector('meta[name="fitcheck-build"]').content === "next" 1000
+waitfor window.__build === "next" 10000
+waitfor caches.keys().then((names) => names.join() === "fitcheck-next") 60000
+clickon img/UI_GetDressed_Button.png
+expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
 EOF
 
 step "6. the page at rest"

@@ -31,11 +31,11 @@ if ! "$repo/scripts/make-web" >"$log" 2>&1; then
 fi
 echo "web_test: built in $((SECONDS - start)) s: $(tail -n 1 "$log")"
 
-# What a player downloads: the page, the game's three files, its picture worker's two and
-# the pictures as they are, every path relative.
-listing=$(unzip -Z1 "$zip" | grep -v '^assets/' | sort | tr '\n' ' ')
-[[ $listing == "fitcheck.data fitcheck.js fitcheck.wasm index.html picture-worker.js picture-worker.wasm " ]] ||
-    fail "the zip holds $listing, not the page, the game's files and its picture worker's"
+# What a player downloads: the page, the game's three files, its picture worker's two, the
+# app's manifest, icons and service worker, and the pictures as they are, every path relative.
+listing=$(unzip -Z1 "$zip" | grep -v '^assets/' | grep -v '/$' | sort | tr '\n' ' ')
+[[ $listing == "fitcheck.data fitcheck.js fitcheck.wasm icons/fitcheck-192.png icons/fitcheck-512.png icons/fitcheck-apple-180.png icons/fitcheck-maskable-512.png index.html manifest.webmanifest picture-worker.js picture-worker.wasm service-worker.js " ]] ||
+    fail "the zip holds $listing, not the page, the game's files, its picture worker's and the app's"
 pictures=$(unzip -Z1 "$zip" | grep '^assets/' | grep -v '/$' | sort)
 [[ $pictures == "$(cd "$repo" && ls assets/img/*.png | sort)" ]] ||
     fail "the zip's pictures are not the game's: $(tr '\n' ' ' <<<"$pictures")"
