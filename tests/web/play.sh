@@ -9,7 +9,8 @@
 #      by a gamepad (navigator.getGamepads with the standard mapping, injected);
 #   3. M, N and the volume keys kept in the browser's storage, the mutes kept over a reload;
 #   4. a phone: 844x390 with touch, played by taps to the good ending; 390x844, the notice
-#      to turn it;
+#      to turn it; without the Fullscreen API (an iPhone), the button's way to full screen,
+#      and the sound resumed when the page shows again;
 #   5. a picture missing, a picture broken, WebGL turned off: the page says what; the
 #      picture worker's program missing: it plays on, the pictures decoded by the game;
 #   6. the page at rest at the unlocked opening, every picture in: Chromium's processes'
@@ -266,6 +267,39 @@ $(good_by tapon)
 eval document.getElementById("rotate").hidden ? "no notice" : "notice"
 viewport 390 844 3 mobile
 waitfor !document.getElementById("rotate").hidden 5000
+EOF
+
+# An iPhone: no Fullscreen API (as Safari on an iPhone has none). The button says how to play
+# full screen instead; the game's sound, suspended by the system, resumes when the page shows
+# again and at the next touch.
+no_fullscreen='Object.defineProperty(Document.prototype, "fullscreenEnabled", { get: () => false }); window.__contexts = []; for (const name of ["AudioContext", "webkitAudioContext"]) { const Original = window[name]; if (typeof Original !== "function") continue; window[name] = new Proxy(Original, { construct(t, a, n) { const c = Reflect.construct(t, a, n); window.__contexts.push(c); return c; } }); }'
+live='window.__contexts.filter((c) => c.state !== "closed")'
+part iphone --size 844,390 <<EOF
+init $no_fullscreen
+viewport 844 390 3 mobile
+touch on
+open ${game}index.html
+scene 1920 1080 document.getElementById("canvas").getBoundingClientRect()
+expect 60 90000 img/Scene1_UI_BGR.png $opening_over
+waitfor !document.getElementById("fullscreen").hidden 5000
+waitfor document.getElementById("howto").hidden 1000
+scene off
+touchstart 814 360
+touchend
+waitfor !document.getElementById("howto").hidden 5000
+waitfor document.getElementById("howto").textContent.includes("Add to Home Screen") 1000
+touchstart 150 150
+touchend
+waitfor document.getElementById("howto").hidden 5000
+scene 1920 1080 document.getElementById("canvas").getBoundingClientRect()
+tapon img/UI_GetDressed_Button.png
+waitfor $live.length > 0 && $live.every((c) => c.state === "running") 20000
+eval Promise.all($live.map((c) => c.suspend())).then(() => $live.map((c) => c.state).join())
+eval document.dispatchEvent(new Event("visibilitychange")) && "shown again"
+waitfor $live.every((c) => c.state === "running") 10000
+eval Promise.all($live.map((c) => c.suspend())).then(() => $live.map((c) => c.state).join())
+eval window.dispatchEvent(new PageTransitionEvent("pageshow", { persisted: true })) && "back from the cache"
+waitfor $live.every((c) => c.state === "running") 10000
 EOF
 
 step "5. a picture missing, a picture broken, no WebGL"
