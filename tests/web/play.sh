@@ -14,7 +14,8 @@
 #   5. a picture missing, a picture broken, WebGL turned off: the page says what; the
 #      picture worker's program missing: it plays on, the pictures decoded by the game;
 #   6. the page at rest at the unlocked opening, every picture in: Chromium's processes'
-#      CPU over 4 s, after 7 s of settling, at most 5 % of a core;
+#      CPU over 4 s, after 7 s of settling, at most 5 % of a core, without a pad and with one
+#      connected (then nothing drawn either);
 #   7. the hand's swing while the pictures come: its time, its frames against each other;
 #   8. the page as an app: installable (Chromium's own check), played offline to both
 #      endings after one visit, and a new build on the same address taken whole at the next
@@ -440,24 +441,48 @@ cpu
 wait 4000
 cpu
 EOF
-cpus=($(sed -n 's/^ok {"cpuSeconds":\([0-9.]*\)}$/\1/p' "$out/rest.out"))
+# The same with a pad connected (and pressed once, as a browser shows a pad only then): the
+# page reads it every frame, and draws nothing while it reads as before.
+part padrest "${desktop[@]}" <<EOF
+$viewport
+init $(tr '\n' ' ' <<<"$trace_init")
+init $(tr '\n' ' ' <<<"$pad_init")
+$(open_game)
+$(feed_at 0)
+waitfor $in_game.__allLoaded 60000
+eval $in_game.__pad.press(1)
+waitfor $in_game.__pad.idle 10000
+wait 3000
+eval (() => { const w = $in_game; w.__draws = 0; for (const P of [w.WebGLRenderingContext.prototype, w.WebGL2RenderingContext.prototype]) { for (const f of ["drawArrays", "drawElements", "clear"]) { const o = P[f]; P[f] = function (...a) { w.__draws++; return o.apply(this, a); }; } } return "counting"; })()
+wait 2000
+waitfor $in_game.__draws === 0 100
+cpu
+wait 4000
+cpu
+wait 4000
+cpu
+EOF
+for rest in rest padrest; do
+cpus=($(sed -n 's/^ok {"cpuSeconds":\([0-9.]*\)}$/\1/p' "$out/$rest.out"))
 if ((${#cpus[@]} == 3)); then
     # Two windows of 4 s: the first is still settling after the loading and the screenshots;
-    # the second is the page at rest. Seen here: 2.7 to 3.8 %, quiet or beside two busy
+    # the second is the page at rest. Seen here: 0.7 to 3.8 %, quiet or beside two busy
     # loops, nearly all of it Chromium polling for gamepads (0.5 % without a pad listener);
-    # waking every 10 ms, as SFML's waitEvent did, 2.3 to 9 %; a loop drawing at its pace
-    # with software WebGL takes most of a core.
+    # waking every 10 ms, as SFML's waitEvent did, 2.3 to 9 %; with a pad, waking the
+    # program at every frame to read it, 9 %, reading it in the page instead, 3.3 %; a loop
+    # drawing at its pace with software WebGL takes most of a core.
     settling=$(awk -v a="${cpus[0]}" -v b="${cpus[1]}" 'BEGIN { printf "%.1f", (b - a) * 100 / 4 }')
     pct=$(awk -v a="${cpus[1]}" -v b="${cpus[2]}" 'BEGIN { printf "%.1f", (b - a) * 100 / 4 }')
-    step "Chromium's processes at rest: ${pct}% of a core over 4 s (${settling}% over the 4 s before)"
+    step "$rest: Chromium's processes at rest: ${pct}% of a core over 4 s (${settling}% over the 4 s before)"
     awk -v p="$pct" 'BEGIN { exit !(p <= 5) }' || {
         failures=$((failures + 1))
-        step "FAIL: the page at rest used ${pct}% of a core"
+        step "FAIL: the page at rest ($rest) used ${pct}% of a core"
     }
 else
     failures=$((failures + 1))
-    step "FAIL: no CPU figures from the rest part"
+    step "FAIL: no CPU figures from the $rest part"
 fi
+done
 fi
 
 step "7. the swing's pace while the rest loads"
