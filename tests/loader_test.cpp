@@ -53,30 +53,6 @@ int threads() {
     return count;
 }
 
-// A copy of the asset tree two levels above a folder that the test makes the working
-// directory while it lives, as the game's own folder is; one picture in it replaced.
-class DamagedTree {
-public:
-    DamagedTree(const std::string& name, const std::string& bytes)
-        : root(std::filesystem::temp_directory_path() /
-               ("fitcheck-loader-" + std::to_string(::getpid()))),
-          before(std::filesystem::current_path()) {
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "build/bin");
-        std::filesystem::create_directories(root / "assets");
-        std::filesystem::copy(test::asset("img"), root / "assets/img");
-        std::ofstream(root / "assets/img" / name, std::ios::binary | std::ios::trunc) << bytes;
-        std::filesystem::current_path(root / "build/bin");
-    }
-    ~DamagedTree() {
-        std::filesystem::current_path(before);
-        std::filesystem::remove_all(root);
-    }
-
-private:
-    std::filesystem::path root, before;
-};
-
 std::string fileBytes(const std::string& name) {
     std::ifstream in(test::asset("img/" + name), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -212,7 +188,7 @@ TEST(Loader, ABrokenPictureIsReportedOnceAndNamed) {
                           Case{"Scene2_UI_Shirt3.png", noisyBody("Scene2_UI_Shirt3.png")},
                           Case{"UI_Wardrobe_Glow.png", "GIF89a, not a picture at all"}}) {
         SCOPED_TRACE(std::string(c.file) + ", " + std::to_string(c.bytes.size()) + " bytes");
-        const DamagedTree tree(c.file, c.bytes);
+        const test::DamagedTree tree("img", c.file, c.bytes);
         std::ostringstream said;
         std::streambuf* const previous = sf::err().rdbuf(said.rdbuf());
         std::string raised;
@@ -327,7 +303,7 @@ TEST(Loader, WhatThePagesDecoderCannotReadIsReadHere) {
     for (const bool damaged : {false, true}) {
         SCOPED_TRACE(damaged ? "damaged" : "whole");
         const std::string name = "UI_Post2.png";
-        const DamagedTree tree(name, damaged ? noisyBody(name) : fileBytes(name));
+        const test::DamagedTree tree("img", name, damaged ? noisyBody(name) : fileBytes(name));
         PageState page;
         page.answering = true;
         page.undecodable = {name};

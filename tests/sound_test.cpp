@@ -17,7 +17,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -238,32 +237,6 @@ TEST(Effects, EveryCueHasAShortSoundOfItsOwnThatStartsAtOnce) {
     EXPECT_EQ(files.size(), Effects::cue_count) << "two cues share a file";
 }
 
-// An asset tree of its own: the real one's files, with one effect replaced by `bytes`, and
-// the working directory two levels below it for as long as it lives.
-class TreeWithEffect {
-public:
-    TreeWithEffect(const std::string& effect, const std::string& bytes)
-        : before(std::filesystem::current_path()),
-          root(std::filesystem::temp_directory_path() /
-               ("fitcheck-sfx-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "assets");
-        std::filesystem::create_directories(root / "a/b");
-        std::filesystem::copy(test::asset("sfx"), root / "assets/sfx");
-        std::ofstream(root / "assets/sfx" / effect, std::ios::binary | std::ios::trunc) << bytes;
-        std::filesystem::current_path(root / "a/b");
-    }
-    TreeWithEffect(const TreeWithEffect&) = delete;
-    TreeWithEffect& operator=(const TreeWithEffect&) = delete;
-    ~TreeWithEffect() {
-        std::filesystem::current_path(before);
-        std::filesystem::remove_all(root);
-    }
-
-private:
-    std::filesystem::path before, root;
-};
-
 TEST(Effects, ABrokenFileFailsTheLoadAndIsNamed) {
     struct Broken {
         const char* what;
@@ -276,7 +249,7 @@ TEST(Effects, ABrokenFileFailsTheLoadAndIsNamed) {
     for (const Broken& b : {Broken{"empty", ""}, Broken{"a picture", picture},
                             Broken{"its header alone", sound.substr(0, 30)}}) {
         SCOPED_TRACE(b.what);
-        const TreeWithEffect tree("swish_next.wav", b.bytes);
+        const test::DamagedTree tree("sfx", "swish_next.wav", b.bytes);
         std::ostringstream said;
         std::streambuf* const was = sf::err().rdbuf(said.rdbuf());
         EXPECT_THROW(Effects{}, sf::Exception);
@@ -284,7 +257,7 @@ TEST(Effects, ABrokenFileFailsTheLoadAndIsNamed) {
         EXPECT_NE(said.str().find("swish_next.wav"), std::string::npos) << said.str();
     }
     // A missing one likewise.
-    const TreeWithEffect tree("ready.wav", sound);
+    const test::DamagedTree tree("sfx", "ready.wav", sound);
     std::filesystem::remove("../../assets/sfx/focus.wav");
     std::ostringstream said;
     std::streambuf* const was = sf::err().rdbuf(said.rdbuf());

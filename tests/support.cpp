@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace test {
 
@@ -124,6 +127,24 @@ void enterGameDirectory() {
 bool near(sf::Color a, sf::Color b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
+}
+
+DamagedTree::DamagedTree(const std::string& folder, const std::string& name,
+                         const std::string& bytes)
+    : root(std::filesystem::temp_directory_path() /
+           ("fitcheck-damaged-" + std::to_string(::getpid()))),
+      before(std::filesystem::current_path()) {
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "build/bin");
+    std::filesystem::create_directories(root / "assets");
+    std::filesystem::copy(asset(folder), root / "assets" / folder);
+    std::ofstream(root / "assets" / folder / name, std::ios::binary | std::ios::trunc) << bytes;
+    std::filesystem::current_path(root / "build/bin");
+}
+
+DamagedTree::~DamagedTree() {
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(root);
 }
 
 } // namespace test

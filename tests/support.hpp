@@ -37,6 +37,20 @@ sf::Vector2i solidPoint(const std::string& picture, const std::vector<std::strin
 // The game loads its files relative to its own directory; tests run from the build's bin/.
 void enterGameDirectory();
 
+// A copy of one folder of the asset tree ("img", "sfx") with one of its files replaced by
+// `bytes`, two levels above a folder that is the working directory while it lives, as the
+// game's own folder is.
+class DamagedTree {
+public:
+    DamagedTree(const std::string& folder, const std::string& name, const std::string& bytes);
+    DamagedTree(const DamagedTree&) = delete;
+    DamagedTree& operator=(const DamagedTree&) = delete;
+    ~DamagedTree();
+
+private:
+    std::filesystem::path root, before;
+};
+
 bool near(sf::Color a, sf::Color b, int tolerance = 2);
 
 } // namespace test

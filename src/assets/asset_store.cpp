@@ -26,12 +26,9 @@ AssetStore::AssetStore(std::span<const std::string_view> names) {
 }
 
 std::shared_ptr<const Picture> AssetStore::load(std::string_view name) {
-    const assets::File& file = assets::picture(name);
-    if (file.keep == assets::Keep::canvas) {
-        throw std::invalid_argument("a button's picture, not a picture: " + std::string(name));
-    }
-    DecodedPicture decoded = kept(file, sf::Image(assets::imagePath(file.name)));
-    return std::make_shared<const Picture>(makePicture(decoded.pixels, decoded.layout));
+    // A store of that one picture: the picture outlives it.
+    const std::string_view names[] = {name};
+    return AssetStore(names).picture(name);
 }
 
 namespace {

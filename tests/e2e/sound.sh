@@ -123,13 +123,16 @@ done
 
 opening() { shows opening 60 "$img/Scene1_UI_BGR.png" "$img/UI_GetDressed_Button.png"; }
 wardrobe() { shows dressing 60 "$img/Scene2_UI_BGR.png" "${over_dressing[@]}"; }
+open_game() { # the game started, its window at its place, the opening on screen
+    start_game
+    until_ok 60 "the game's window" find_window
+    until_ok 30 "the window at its place" at_size 1920 1080
+    until_ok 60 "the opening" opening
+}
 
 # --- the first game: every effect, the mutes, the good ending ----------------------------
 record first
-start_game
-until_ok 60 "the game's window" find_window
-until_ok 30 "the window at its place" at_size 1920 1080
-until_ok 60 "the opening" opening
+open_game
 step "the opening on screen"
 # The hand swings up and the phone unlocks with a chime; then the music alone.
 settle 2.5
@@ -226,10 +229,7 @@ wait "$rec_pid" 2>/dev/null || true
 # --- the second game: straight to the bad ending --------------------------------------
 # The mutes were kept: both are off again.
 record second
-start_game
-until_ok 60 "the game's window" find_window
-until_ok 30 "the window at its place" at_size 1920 1080
-until_ok 60 "the opening" opening
+open_game
 settle 2
 press_at $gx $gy
 release_now

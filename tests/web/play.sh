@@ -428,40 +428,23 @@ trace_init='(() => {
   const error = console.error.bind(console);
   console.error = (...a) => { if (a.join(" ").includes("all loaded")) window.__allLoaded = true; error(...a); };
 })()'
-part rest "${desktop[@]}" <<EOF
-$viewport
-init $(tr '\n' ' ' <<<"$trace_init")
-$(open_game)
-$(feed_at 0)
-waitfor $in_game.__allLoaded 60000
-wait 3000
-cpu
-wait 4000
-cpu
-wait 4000
-cpu
-EOF
+# The opening unlocked with every picture in (INIT run in the page first, when given); then,
+# after COMMANDS, three CPU readings 4 s apart.
+at_rest() { # at_rest INIT [COMMAND...]
+    printf '%s\n' "$viewport" "init $(tr '\n' ' ' <<<"$trace_init")"
+    [[ -z $1 ]] || printf 'init %s\n' "$1"
+    shift
+    open_game
+    feed_at 0
+    printf '%s\n' "waitfor $in_game.__allLoaded 60000" "$@" "wait 3000" cpu "wait 4000" cpu "wait 4000" cpu
+}
+part rest "${desktop[@]}" < <(at_rest "")
 # The same with a pad connected (and pressed once, as a browser shows a pad only then): the
 # page reads it every frame, and draws nothing while it reads as before.
-part padrest "${desktop[@]}" <<EOF
-$viewport
-init $(tr '\n' ' ' <<<"$trace_init")
-init $(tr '\n' ' ' <<<"$pad_init")
-$(open_game)
-$(feed_at 0)
-waitfor $in_game.__allLoaded 60000
-eval $in_game.__pad.press(1)
-waitfor $in_game.__pad.idle 10000
-wait 3000
-eval (() => { const w = $in_game; w.__draws = 0; for (const P of [w.WebGLRenderingContext.prototype, w.WebGL2RenderingContext.prototype]) { for (const f of ["drawArrays", "drawElements", "clear"]) { const o = P[f]; P[f] = function (...a) { w.__draws++; return o.apply(this, a); }; } } return "counting"; })()
-wait 2000
-waitfor $in_game.__draws === 0 100
-cpu
-wait 4000
-cpu
-wait 4000
-cpu
-EOF
+part padrest "${desktop[@]}" < <(at_rest "$(tr '\n' ' ' <<<"$pad_init")" \
+    "eval $in_game.__pad.press(1)" "waitfor $in_game.__pad.idle 10000" "wait 3000" \
+    "eval (() => { const w = $in_game; w.__draws = 0; for (const P of [w.WebGLRenderingContext.prototype, w.WebGL2RenderingContext.prototype]) { for (const f of [\"drawArrays\", \"drawElements\", \"clear\"]) { const o = P[f]; P[f] = function (...a) { w.__draws++; return o.apply(this, a); }; } } return \"counting\"; })()" \
+    "wait 2000" "waitfor $in_game.__draws === 0 100")
 for rest in rest padrest; do
 cpus=($(sed -n 's/^ok {"cpuSeconds":\([0-9.]*\)}$/\1/p' "$out/$rest.out"))
 if ((${#cpus[@]} == 3)); then
