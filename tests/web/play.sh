@@ -29,7 +29,7 @@
 # OUTDIR keeps each part's commands' answers (*.out) and the pages' console (*.console).
 # WEB_PARTS=REGEX runs only the parts whose names match (opening, mouse, keys, touch, pad,
 # cross-origin, settings, phone, iphone, no-worker, missing, broken, no-webgl, offline, update,
-# rest, padrest, swing).
+# rest, padrest, swing); WEB_SKIP=REGEX leaves out those whose names match.
 set -euo pipefail
 
 [[ $# -eq 2 ]] || {
@@ -66,12 +66,17 @@ serve() {
     exit 1
 }
 
+# wanted NAME: whether WEB_PARTS and WEB_SKIP let the part NAME run.
+wanted() {
+    [[ -z ${WEB_PARTS:-} || $1 =~ ^($WEB_PARTS)$ ]] && [[ -z ${WEB_SKIP:-} || ! $1 =~ ^($WEB_SKIP)$ ]]
+}
+
 # part NAME [cdp.mjs OPTIONS...] <<< COMMANDS: one browser session; its answers in NAME.out.
 # A command that fails fails the part, and the test.
 part() {
     local name=$1
     shift
-    if [[ -n ${WEB_PARTS:-} && ! $name =~ ^($WEB_PARTS)$ ]]; then
+    if ! wanted "$name"; then
         cat >/dev/null
         return 0
     fi
@@ -394,7 +399,7 @@ expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
 EOF
 
 step "6. the page at rest"
-if [[ -z ${WEB_PARTS:-} || rest =~ ^($WEB_PARTS)$ ]]; then
+if wanted rest || wanted padrest; then
 # The game's loading trace on, and its line once every picture is in.
 trace_init='(() => {
   let module;
@@ -423,6 +428,7 @@ part padrest "${desktop[@]}" < <(at_rest "$(tr '\n' ' ' <<<"$pad_init")" \
     "eval (() => { const w = $in_game; w.__draws = 0; for (const P of [w.WebGLRenderingContext.prototype, w.WebGL2RenderingContext.prototype]) { for (const f of [\"drawArrays\", \"drawElements\", \"clear\"]) { const o = P[f]; P[f] = function (...a) { w.__draws++; return o.apply(this, a); }; } } return \"counting\"; })()" \
     "wait 2000" "waitfor $in_game.__draws === 0 100")
 for rest in rest padrest; do
+wanted $rest || continue
 cpus=($(sed -n 's/^ok {"cpuSeconds":\([0-9.]*\)}$/\1/p' "$out/$rest.out"))
 if ((${#cpus[@]} == 3)); then
     # Two windows of 4 s: the first is still settling after the loading and the screenshots;
@@ -446,7 +452,7 @@ done
 fi
 
 step "7. the swing's pace while the rest loads"
-if [[ -z ${WEB_PARTS:-} || swing =~ ^($WEB_PARTS)$ ]]; then
+if wanted swing; then
 # Every line of the loading's trace, with the page's clock when it came.
 lines_init='(() => {
   window.__lines = [];

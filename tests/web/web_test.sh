@@ -62,8 +62,11 @@ browsers_root=(env FITCHECK_ROOT_NAME=browsers FITCHECK_ROOT_SUITE=trixie
     FITCHECK_ROOT_PACKAGES="firefox-esr webkit2gtk-driver xvfb xauth xdotool nodejs python3 libgl1-mesa-dri fonts-dejavu-core gstreamer1.0-plugins-base gstreamer1.0-plugins-good unzip")
 "${browsers_root[@]}" "$repo/scripts/in-root" --setup >"$build/web-test-root.log" 2>&1 ||
     fail "the browsers' root: $(tail -n 1 "$build/web-test-root.log")"
+# The parts that time Chromium (its CPU at rest, the swing's frames) come after, alone.
+timed='rest|padrest|swing'
 plays=()
-"$repo/scripts/make-web" --run "$repo/tests/web/play.sh" "$zip" "$build/web-test" >"$build/web-test-chromium.log" 2>&1 &
+"$repo/scripts/make-web" --run env WEB_SKIP="$timed" "$repo/tests/web/play.sh" "$zip" "$build/web-test" \
+    >"$build/web-test-chromium.log" 2>&1 &
 plays+=("$!:chromium:$build/web-test")
 for engine in firefox webkit; do
     "${browsers_root[@]}" "$repo/scripts/in-root" "$repo/tests/web/engines.sh" "$engine" "$zip" "$build/web-test-$engine" \
@@ -77,6 +80,9 @@ for play in "${plays[@]}"; do
     echo "--- $engine"
     cat "$build/web-test-$engine.log"
 done
+echo "--- chromium, timed"
+"$repo/scripts/make-web" --run env WEB_PARTS="$timed" "$repo/tests/web/play.sh" "$zip" "$build/web-test-timed" ||
+    failed+=("chromium's timed parts (answers and consoles in $build/web-test-timed)")
 ((${#failed[@]} == 0)) || fail "played in ${failed[*]}"
 echo "web_test: first frame after the navigation: Firefox $(cat "$build/web-test-firefox/firefox-first-frame.txt") ms, WebKit $(cat "$build/web-test-webkit/webkit-first-frame.txt") ms"
 echo "web_test: passed in $((SECONDS - start)) s"
