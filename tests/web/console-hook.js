@@ -2,7 +2,8 @@
 // beside the zip's files; the page a player gets has none of this). It keeps the page's
 // console lines and uncaught errors in window.__console for the driver to read (WebKit's
 // MiniBrowser passes no console to its driver), and the page's clock at the game's first
-// frame in window.__firstFrame: the game's first display() asks for the next animation frame.
+// frame in window.__firstFrame: the game's first display() asks for the next animation frame;
+// and in window.__touches the touches begun, to tell a tap from a click.
 'use strict';
 (() => {
   const lines = (window.__console = []);
@@ -20,6 +21,8 @@
     else lines.push({ level: 'exception', text: `${e.message} (${e.filename}:${e.lineno})` });
   }, true);
   window.addEventListener('unhandledrejection', (e) => lines.push({ level: 'exception', text: `unhandled rejection: ${e.reason}` }));
+  window.__touches = 0;
+  window.addEventListener('touchstart', () => { ++window.__touches; }, { capture: true, passive: true });
   const raf = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (callback) => {
     if (window.__firstFrame === undefined) window.__firstFrame = performance.now();

@@ -124,6 +124,7 @@ if [[ $engine == firefox ]]; then
     part touch <<EOF
 $(open_game)
 $(good_by tapon)
+waitfor $in_game.__touches === 5 1000
 clean
 EOF
 fi
