@@ -50,9 +50,10 @@ grep -q 'src="console-hook.js"' "$site/test.html" || {
 
 python3 "$here/serve.py" "$site" >"$out/serve.out" 2>"$out/serve.log" &
 pids+=($!)
-# An X server of its own (the keypad's key goes to the browser's window there); -noreset, so
-# that the last client leaving does not reset it between the parts.
-display=:$((40 + RANDOM % 200))
+# An X server of its own (the keypad's key goes to the browser's window there), private to
+# this network namespace and /tmp; -noreset, so that the last client leaving does not reset
+# it between the parts.
+display=:7
 Xvfb "$display" -screen 0 2560x1600x24 -noreset -nolisten tcp >"$out/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY=$display
@@ -91,14 +92,14 @@ canvas='document.getElementById("canvas").getBoundingClientRect()'
 part opening <<EOF
 open ${game}test.html
 waitfor window.__firstFrame 90000
-eval Math.round(window.__firstFrame)
+eval ({ firstFrame: Math.round(window.__firstFrame) })
 scene 1920 1080 $canvas
 expect 60 90000 img/Scene1_UI_BGR.png $opening_over
 $(feed_at 0)
 expect 99 30000 $repo/docs/screenshots/opening.png
 clean
 EOF
-first=$(sed -n '3s/^ok \([0-9]*\)$/\1/p' "$out/$engine-opening.out")
+first=$(sed -n 's/^ok {"firstFrame":\([0-9]*\)}$/\1/p' "$out/$engine-opening.out")
 if [[ -n $first ]]; then
     echo "$first" >"$out/$engine-first-frame.txt"
     step "the first frame $first ms after the navigation began"
