@@ -73,8 +73,9 @@ SANITIZE ?= 1
 OLD_DISTROS ?= 1
 # Last, side by side (scripts/run-together), the Windows release played under Wine
 # (tests/windows/windows_test.sh; WINDOWS_TEST=0 skips it; it skips itself with one line when
-# the sources or Wine cannot be had) and the web release played in headless Chromium
-# (tests/web/web_test.sh; WEB_TEST=0 skips it).
+# the sources or Wine cannot be had) and the web release played in headless Chromium and,
+# from a Debian 13 root, in Firefox ESR and WebKitGTK (tests/web/web_test.sh; WEB_TEST=0
+# skips it).
 WINDOWS_TEST ?= 1
 WEB_TEST ?= 1
 test: build release

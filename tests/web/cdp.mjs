@@ -38,6 +38,8 @@
 //                            a click or a one-finger tap on PIC's solid pixel deepest inside
 //                            it (and outside the others)
 //   console                  the page's console lines since the last console command
+//   clean                    fails if any console error, uncaught exception or error entry of
+//                            Chromium's log (a permissions policy violation, say) came so far
 //   installable              fails unless Chromium finds the page installable as an app
 //                            (Page.getInstallabilityErrors); answers its manifest's URL
 //   exec CMD                 runs the shell command CMD (to stop a server, change a file)
@@ -139,8 +141,9 @@ function once(method) {
   });
 }
 
-// Console lines and uncaught errors, as text.
+// Console lines and uncaught errors, as text; and the errors among them, for clean.
 let consoleLines = [];
+const errorLines = [];
 listeners.push((method, p) => {
   let line = null;
   if (method === 'Runtime.consoleAPICalled') {
@@ -153,6 +156,7 @@ listeners.push((method, p) => {
   }
   if (line !== null) {
     consoleLines.push(line);
+    if (/^(error|exception|assert|log error):/.test(line)) errorLines.push(line);
     if (options.consoleLog) appendFileSync(options.consoleLog, `${line}\n`);
   }
 });
@@ -441,6 +445,9 @@ async function run(line) {
     consoleLines = [];
     return lines;
   }
+  case 'clean':
+    if (errorLines.length) throw new Error(`${errorLines.length} console error(s): ${errorLines.join(' | ').slice(0, 600)}`);
+    return 'no error';
   case 'cpu':
     return { cpuSeconds: cpuSeconds() };
   case 'keys':

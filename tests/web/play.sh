@@ -6,7 +6,9 @@
 #   1. its opening at rest the same as the desktop game's (docs/screenshots/opening.png);
 #      the feed dragged by touch and scrolled by the wheel to exact positions;
 #   2. both endings by mouse, both by keys alone, the good one by touch alone, the good one
-#      by a gamepad (navigator.getGamepads with the standard mapping, injected);
+#      by a gamepad (navigator.getGamepads with the standard mapping, injected); the game in
+#      a frame of another origin that does not allow the accelerometer; no console error in
+#      any of them, nor in 3 and 4;
 #   3. M, N and the volume keys kept in the browser's storage, the mutes kept over a reload;
 #   4. a phone: 844x390 with touch, played by taps to the good ending; 390x844, the notice
 #      to turn it; without the Fullscreen API (an iPhone), the button's way to full screen,
@@ -26,7 +28,8 @@
 #
 # OUTDIR keeps each part's commands' answers (*.out) and the pages' console (*.console).
 # WEB_PARTS=REGEX runs only the parts whose names match (opening, mouse, keys, touch, pad,
-# settings, phone, no-worker, missing, broken, no-webgl, rest, swing).
+# cross-origin, settings, phone, iphone, no-worker, missing, broken, no-webgl, offline, update,
+# rest, padrest, swing); WEB_SKIP=REGEX leaves out those whose names match.
 set -euo pipefail
 
 [[ $# -eq 2 ]] || {
@@ -63,12 +66,17 @@ serve() {
     exit 1
 }
 
+# wanted NAME: whether WEB_PARTS and WEB_SKIP let the part NAME run.
+wanted() {
+    [[ -z ${WEB_PARTS:-} || $1 =~ ^($WEB_PARTS)$ ]] && [[ -z ${WEB_SKIP:-} || ! $1 =~ ^($WEB_SKIP)$ ]]
+}
+
 # part NAME [cdp.mjs OPTIONS...] <<< COMMANDS: one browser session; its answers in NAME.out.
 # A command that fails fails the part, and the test.
 part() {
     local name=$1
     shift
-    if [[ -n ${WEB_PARTS:-} && ! $name =~ ^($WEB_PARTS)$ ]]; then
+    if ! wanted "$name"; then
         cat >/dev/null
         return 0
     fi
@@ -89,16 +97,8 @@ cp "$here/embed.html" "$site/embed.html"
 serve "$site"
 game=$url
 
-# The game's frame and its canvas, filling it at 16:9: the scene's pixels one to one on a
-# 1920-wide frame.
-frame='document.getElementById("game").getBoundingClientRect()'
-in_game='document.getElementById("game").contentWindow'
-opening_over="over=img/UI_GetDressed_Button.png,img/Scene1_UI_Hand.png,img/Scene1_UI_Thumb.png"
-selectors=img/UI_Wardrobe_ShoesNext.png,img/UI_Wardrobe_ShoesPrev.png,img/UI_Wardrobe_PantsNext.png,img/UI_Wardrobe_PantsPrev.png,img/UI_Wardrobe_ShirtNext.png,img/UI_Wardrobe_ShirtPrev.png
-dressing_over="over=img/UI_Wardrobe_Glow.png,img/UI_Wardrobe_Lines.png,img/Scene2_UI_Shoes1.png,img/Scene2_UI_Pants1.png,img/Scene2_UI_Shirt1.png,img/UI_Ready_Button.png,$selectors"
-feed=img/UI_Post1.png+img/UI_Post2.png+img/UI_Post3.png
-# The feed at S: the phone's screen shows the posts from S on (as tests/e2e/keys.sh).
-feed_at() { echo "expect 100 15000 $feed x=750 y=85 w=490 h=392 rx=8 ry=$(($1 + 8))"; }
+source "$here/scenes.sh"
+
 # A gamepad of the standard mapping, pressed by window.__pad.press(BUTTON) from the test.
 # A pad is read once a frame, as a player's is: a press is held for two of the page's frames
 # (and 100 ms at least), so that the game reads it however slow its frames, and the pad is
@@ -124,27 +124,6 @@ pad_init='(() => {
   Object.defineProperty(Navigator.prototype, "getGamepads", { configurable: true, value: () => [pad(), null, null, null] });
 })()'
 
-# open_game: the embed page with a 1920-wide frame, the scene mapped onto it, the opening.
-open_game() {
-    cat <<EOF
-open ${game}embed.html?width=1920
-scene 1920 1080 $frame
-expect 60 90000 img/Scene1_UI_BGR.png $opening_over
-EOF
-}
-# good_by CLICK: from the opening to the good ending by CLICK (clickon or tapon).
-good_by() {
-    cat <<EOF
-$1 img/UI_GetDressed_Button.png
-expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
-$1 img/UI_Wardrobe_ShirtNext.png
-$1 img/UI_Wardrobe_PantsNext.png
-$1 img/UI_Wardrobe_ShoesNext.png
-$1 img/UI_Ready_Button.png over=$selectors
-expect 95 60000 img/Good_End.png
-unlike 95 img/Bad_End.png
-EOF
-}
 desktop=(--size 1920,1400)
 viewport="viewport 1920 1400 1"
 
@@ -172,6 +151,7 @@ touchmove 700 100 1
 touchend 1
 touchend
 $(feed_at 50)
+clean
 EOF
 
 step "2. the endings by mouse, keys, touch and pad"
@@ -180,42 +160,24 @@ $viewport
 $(open_game)
 $(good_by clickon)
 $(open_game)
-clickon img/UI_GetDressed_Button.png
-expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
-clickon img/UI_Ready_Button.png over=$selectors
-expect 95 60000 img/Bad_End.png
-unlike 95 img/Good_End.png
+$(bad_by_mouse)
+clean
 EOF
 part keys "${desktop[@]}" <<EOF
 $viewport
 $(open_game)
 move 10 10
-click 10 10
-key Enter
-expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
-key ArrowRight
-key ArrowDown
-key ArrowRight
-key ArrowDown
-key ArrowRight
-key ArrowDown
-key Enter
-expect 95 60000 img/Good_End.png
+$(good_by_keys)
 $(open_game)
-click 10 10
-key Enter
-expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
-key ArrowDown
-key ArrowDown
-key ArrowDown
-key Enter
-expect 95 60000 img/Bad_End.png
+$(bad_by_keys)
+clean
 EOF
 part touch "${desktop[@]}" <<EOF
 $viewport
 touch on
 $(open_game)
 $(good_by tapon)
+clean
 EOF
 # South to get dressed; D-pad right (15) and down (13) on each row, then south on ready.
 part pad "${desktop[@]}" <<EOF
@@ -227,6 +189,23 @@ expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
 $(for button in 15 13 15 13 15 13; do printf 'eval %s.__pad.press(%s)\nwaitfor %s.__pad.idle 10000\n' "$in_game" "$button" "$in_game"; done)
 eval $in_game.__pad.press(0)
 expect 95 60000 img/Good_End.png
+clean
+EOF
+
+# The game in a frame of another origin, as a game host serves it (the host's page on one
+# name, the game on another), allowing what embed.html allows and not the accelerometer: no
+# console error there either. Chromium keeps such a frame in a process of its own, whose
+# console this session would not hear: with site isolation off it is the page's.
+part cross-origin "${desktop[@]}" --arg --disable-site-isolation-trials <<EOF
+$viewport
+open ${game/127.0.0.1/localhost}embed.html?width=1920&game=${game}index.html
+scene 1920 1080 $frame
+expect 60 90000 img/Scene1_UI_BGR.png $opening_over
+clickon img/UI_GetDressed_Button.png
+expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
+clickon img/UI_Ready_Button.png over=$selectors
+expect 95 60000 img/Bad_End.png
+clean
 EOF
 
 step "3. mute and volume kept in the browser"
@@ -255,6 +234,7 @@ key n
 waitfor /effects_muted\\s*=\\s*false/.test($stored) 10000
 waitfor /(^|\\n)muted\\s*=\\s*false/.test($stored) 10000
 eval $stored
+clean
 EOF
 
 step "4. a phone, sideways and upright"
@@ -268,6 +248,7 @@ $(good_by tapon)
 eval document.getElementById("rotate").hidden ? "no notice" : "notice"
 viewport 390 844 3 mobile
 waitfor !document.getElementById("rotate").hidden 5000
+clean
 EOF
 
 # An iPhone: no Fullscreen API (as Safari on an iPhone has none). The button says how to play
@@ -301,6 +282,7 @@ waitfor $live.every((c) => c.state === "running") 10000
 eval Promise.all($live.map((c) => c.suspend())).then(() => $live.map((c) => c.state).join())
 eval window.dispatchEvent(new PageTransitionEvent("pageshow", { persisted: true })) && "back from the cache"
 waitfor $live.every((c) => c.state === "running") 10000
+clean
 EOF
 
 step "5. a picture missing, a picture broken, no WebGL"
@@ -417,7 +399,7 @@ expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
 EOF
 
 step "6. the page at rest"
-if [[ -z ${WEB_PARTS:-} || rest =~ ^($WEB_PARTS)$ ]]; then
+if wanted rest || wanted padrest; then
 # The game's loading trace on, and its line once every picture is in.
 trace_init='(() => {
   let module;
@@ -446,6 +428,7 @@ part padrest "${desktop[@]}" < <(at_rest "$(tr '\n' ' ' <<<"$pad_init")" \
     "eval (() => { const w = $in_game; w.__draws = 0; for (const P of [w.WebGLRenderingContext.prototype, w.WebGL2RenderingContext.prototype]) { for (const f of [\"drawArrays\", \"drawElements\", \"clear\"]) { const o = P[f]; P[f] = function (...a) { w.__draws++; return o.apply(this, a); }; } } return \"counting\"; })()" \
     "wait 2000" "waitfor $in_game.__draws === 0 100")
 for rest in rest padrest; do
+wanted $rest || continue
 cpus=($(sed -n 's/^ok {"cpuSeconds":\([0-9.]*\)}$/\1/p' "$out/$rest.out"))
 if ((${#cpus[@]} == 3)); then
     # Two windows of 4 s: the first is still settling after the loading and the screenshots;
@@ -469,7 +452,7 @@ done
 fi
 
 step "7. the swing's pace while the rest loads"
-if [[ -z ${WEB_PARTS:-} || swing =~ ^($WEB_PARTS)$ ]]; then
+if wanted swing; then
 # Every line of the loading's trace, with the page's clock when it came.
 lines_init='(() => {
   window.__lines = [];

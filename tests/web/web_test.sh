@@ -2,8 +2,9 @@
 # Checks the web release from the host (make test runs it last): makes the zip with
 # scripts/make-web (its root, Emscripten's cache and SFML for the web are kept under
 # .buildroot/ after the first time), checks what it holds, then plays it in headless
-# Chromium in the web root (play.sh). Skips with one line when the fork's sources cannot be
-# had (no ../shared/vendor and no network).
+# Chromium in the web root (play.sh) and, at the same time, in Firefox ESR and WebKitGTK in
+# a Debian 13 root under .buildroot/browsers (engines.sh). Skips with one line when the
+# fork's sources cannot be had (no ../shared/vendor and no network).
 #
 #   tests/web/web_test.sh [BUILD_DIR]
 set -euo pipefail
@@ -53,7 +54,35 @@ echo "=== the web release: its mix"
     >"$build/web-test-mix.log" 2>&1 || fail "the Ogg files' mix: $(grep FAIL "$build/web-test-mix.log" | head -n 3)"
 grep -- '--- the tunes as heard' "$build/web-test-mix.log"
 
-echo "=== the web release: played in Chromium"
-"$repo/scripts/make-web" --run "$repo/tests/web/play.sh" "$zip" "$build/web-test" ||
-    fail "play.sh (answers, consoles and screenshots in $build/web-test)"
+# Chromium in the web root; Firefox ESR and WebKitGTK (MiniBrowser) from Debian 13, whose
+# packages they are (testing has no webkit2gtk-driver), in a plain root of their own: all
+# three at once, each in its own network namespace and on its own X server.
+echo "=== the web release: played in Chromium, Firefox and WebKit"
+browsers_root=(env FITCHECK_ROOT_NAME=browsers FITCHECK_ROOT_SUITE=trixie
+    FITCHECK_ROOT_PACKAGES="firefox-esr webkit2gtk-driver xvfb xauth xdotool nodejs python3 libgl1-mesa-dri fonts-dejavu-core gstreamer1.0-plugins-base gstreamer1.0-plugins-good unzip")
+"${browsers_root[@]}" "$repo/scripts/in-root" --setup >"$build/web-test-root.log" 2>&1 ||
+    fail "the browsers' root: $(tail -n 1 "$build/web-test-root.log")"
+# The parts that time Chromium (its CPU at rest, the swing's frames) come after, alone.
+timed='rest|padrest|swing'
+plays=()
+"$repo/scripts/make-web" --run env WEB_SKIP="$timed" "$repo/tests/web/play.sh" "$zip" "$build/web-test" \
+    >"$build/web-test-chromium.log" 2>&1 &
+plays+=("$!:chromium:$build/web-test")
+for engine in firefox webkit; do
+    "${browsers_root[@]}" "$repo/scripts/in-root" "$repo/tests/web/engines.sh" "$engine" "$zip" "$build/web-test-$engine" \
+        >"$build/web-test-$engine.log" 2>&1 &
+    plays+=("$!:$engine:$build/web-test-$engine")
+done
+failed=()
+for play in "${plays[@]}"; do
+    IFS=: read -r pid engine dir <<<"$play"
+    wait "$pid" || failed+=("$engine (answers and consoles in $dir)")
+    echo "--- $engine"
+    cat "$build/web-test-$engine.log"
+done
+echo "--- chromium, timed"
+"$repo/scripts/make-web" --run env WEB_PARTS="$timed" "$repo/tests/web/play.sh" "$zip" "$build/web-test-timed" ||
+    failed+=("chromium's timed parts (answers and consoles in $build/web-test-timed)")
+((${#failed[@]} == 0)) || fail "played in ${failed[*]}"
+echo "web_test: first frame after the navigation: Firefox $(cat "$build/web-test-firefox/firefox-first-frame.txt") ms, WebKit $(cat "$build/web-test-webkit/webkit-first-frame.txt") ms"
 echo "web_test: passed in $((SECONDS - start)) s"

@@ -1,0 +1,75 @@
+# The game's scenes as the web tests' drivers see them (cdp.mjs, bidi.mjs, webdriver.mjs take
+# the same commands), sourced by play.sh and engines.sh: the pictures each check compares and
+# the steps from the opening to either ending. The page is played in embed.html's frame, 1920
+# wide, where the canvas fills it at 16:9: the scene's pixels one to one. open_game needs
+# $game, the site's address, and takes the frame's page from $game_page (default index.html).
+
+frame='document.getElementById("game").getBoundingClientRect()'
+in_game='document.getElementById("game").contentWindow'
+opening_over="over=img/UI_GetDressed_Button.png,img/Scene1_UI_Hand.png,img/Scene1_UI_Thumb.png"
+selectors=img/UI_Wardrobe_ShoesNext.png,img/UI_Wardrobe_ShoesPrev.png,img/UI_Wardrobe_PantsNext.png,img/UI_Wardrobe_PantsPrev.png,img/UI_Wardrobe_ShirtNext.png,img/UI_Wardrobe_ShirtPrev.png
+dressing_over="over=img/UI_Wardrobe_Glow.png,img/UI_Wardrobe_Lines.png,img/Scene2_UI_Shoes1.png,img/Scene2_UI_Pants1.png,img/Scene2_UI_Shirt1.png,img/UI_Ready_Button.png,$selectors"
+feed=img/UI_Post1.png+img/UI_Post2.png+img/UI_Post3.png
+# The feed at S: the phone's screen shows the posts from S on (as tests/e2e/keys.sh).
+feed_at() { echo "expect 100 15000 $feed x=750 y=85 w=490 h=392 rx=8 ry=$(($1 + 8))"; }
+
+# open_game: the embed page with a 1920-wide frame, the scene mapped onto it, the opening.
+open_game() {
+    cat <<EOF
+open ${game}embed.html?width=1920${game_page:+&game=$game_page}
+scene 1920 1080 $frame
+expect 60 90000 img/Scene1_UI_BGR.png $opening_over
+EOF
+}
+# good_by CLICK: from the opening to the good ending by CLICK (clickon or tapon).
+good_by() {
+    cat <<EOF
+$1 img/UI_GetDressed_Button.png
+expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
+$1 img/UI_Wardrobe_ShirtNext.png
+$1 img/UI_Wardrobe_PantsNext.png
+$1 img/UI_Wardrobe_ShoesNext.png
+$1 img/UI_Ready_Button.png over=$selectors
+expect 95 60000 img/Good_End.png
+unlike 95 img/Bad_End.png
+EOF
+}
+# bad_by_mouse: from the opening straight to Ready, the outfit as it comes: the bad ending.
+bad_by_mouse() {
+    cat <<EOF
+clickon img/UI_GetDressed_Button.png
+expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
+clickon img/UI_Ready_Button.png over=$selectors
+expect 95 60000 img/Bad_End.png
+unlike 95 img/Good_End.png
+EOF
+}
+# good_by_keys, bad_by_keys [ACCEPT]: from the opening by keys alone, the frame focused by a
+# click in its corner first; ACCEPT (default "key Enter") steps into the wardrobe.
+good_by_keys() {
+    cat <<EOF
+click 10 10
+key Enter
+expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
+key ArrowRight
+key ArrowDown
+key ArrowRight
+key ArrowDown
+key ArrowRight
+key ArrowDown
+key Enter
+expect 95 60000 img/Good_End.png
+EOF
+}
+bad_by_keys() {
+    cat <<EOF
+click 10 10
+${1:-key Enter}
+expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
+key ArrowDown
+key ArrowDown
+key ArrowDown
+key Enter
+expect 95 60000 img/Bad_End.png
+EOF
+}
