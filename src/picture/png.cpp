@@ -37,8 +37,8 @@ int paeth(int left, int up, int up_left) {
 }
 
 // Undoes one row's filter in place, given the row above as it was before filtering (zeros
-// above the first). Each loop is plain enough for the compiler to make it fast; the first
-// pixel, with no pixel to its left, comes first.
+// above the first). The first pixel, with none to its left, comes first: the loops after it
+// need no test of where they are.
 bool unfilter(unsigned filter, unsigned char* row, const unsigned char* above, std::size_t size) {
     constexpr std::size_t step = 4; // bytes per pixel
     const auto add = [](unsigned char& to, unsigned value) {
@@ -104,8 +104,12 @@ std::optional<sf::Image> decodePng(std::span<const unsigned char> bytes,
         }
         at += length + 12;
     }
-    // Each row its filter byte, then its bytes.
+    // Each row its filter byte, then its bytes. Deflate makes at most 1,032 bytes of one: a
+    // header that asks for more than its data can hold gets no memory for it.
     const std::size_t row_size = std::size_t{4} * width, stride = row_size + 1;
+    if (stride * height / 1032 > data.size()) {
+        return std::nullopt;
+    }
     rows.resize(stride * height);
     const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
             libdeflate_alloc_decompressor());
