@@ -87,11 +87,13 @@ test: build release
 	  $(if $(filter-out 0,$(WINDOWS_TEST)),windows 'tests/windows/windows_test.sh $(BUILD_DIR)') \
 	  $(if $(filter-out 0,$(WEB_TEST)),web 'tests/web/web_test.sh $(BUILD_DIR)')
 
-# Report in $(BUILD_DIR)/bench/report.md; docs/benchmark.md keeps the figures of a run.
+# Report in $(BUILD_DIR)/bench/report.md, then the decoders' table in
+# $(BUILD_DIR)/bench/decoding.md; docs/benchmark.md keeps the figures of a run.
 BENCH_ARGS ?= --rounds 6 --frames 30 --callgrind-frames 2
 bench: build
 	@$(IN_ROOT) xvfb-run -a -s "$(XVFB_ARGS)" $(BUILD_DIR)/bin/bench_driver --bin $(BUILD_DIR)/bin \
 	  --assets assets --work $(BUILD_DIR)/bench --out $(BUILD_DIR)/bench/report.md $(BENCH_ARGS)
+	@$(IN_ROOT) $(BUILD_DIR)/bin/decode_bench assets/img | tee $(BUILD_DIR)/bench/decoding.md
 
 # Plays the game under a virtual X server inside the build root and writes what it
 # shows to docs/screenshots/ (several minutes on a busy machine).

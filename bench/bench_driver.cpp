@@ -1,7 +1,8 @@
 // Runs the game and the bare baseline alternately on the current X display and reports
 // the game's figures as ratios to the baseline's:
 //   - start-up: from the moment the process is started to the first frame on screen,
-//     for the real game executable (fitcheck) and the baseline, seen from outside by
+//     for the real game executable (fitcheck), the baseline and the floor (floor.cpp: the
+//     same window, nothing decoded; start-up only), seen from outside by
 //     watching a pixel of the opening background appear on the X server; also the same
 //     span measured inside the timed harness (game_bench);
 //   - frame time per scene (median and 95th percentile of every measured pass), and
@@ -248,8 +249,10 @@ struct StartupRun {
 
 // Starts `program`, waits for its first frame on screen, lets it run a little, reads its
 // peak resident memory and ends it.
-StartupRun startupRun(Desktop& screen, const Probe& probe, const std::string& program, const fs::path& work)
+StartupRun startupRun(Desktop& screen, const Probe& probe, const std::vector<std::string>& args,
+                      const fs::path& work)
 {
+    const std::string& program = args.front();
     const int sx = window_x + probe.point.x;
     const int sy = window_y + probe.point.y;
     // The previous window must be gone.
@@ -257,7 +260,7 @@ StartupRun startupRun(Desktop& screen, const Probe& probe, const std::string& pr
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const long long start = monotonicNs();
-    const pid_t pid = spawn({program}, work / "startup.out", work / "startup.err");
+    const pid_t pid = spawn(args, work / "startup.out", work / "startup.err");
     long long seen = 0;
     while (monotonicNs() - start < 60'000'000'000LL) {
         if (screen.pixel(sx, sy) == probe.expected) {
@@ -546,6 +549,7 @@ int main(int argc, char** argv)
     const std::string game = (bin / "game_bench").string();
     const std::string baseline = (bin / "baseline").string();
     const std::string fitcheck = (bin / "fitcheck").string();
+    const std::string floor_program = (bin / "floor").string();
 
     // Where the harness clicks: deep inside each button, clear of the others and of the phone.
     const sf::Vector2i to_dressing = solidPoint(img / "UI_GetDressed_Button.png", {});
@@ -563,6 +567,9 @@ int main(int argc, char** argv)
 
     Desktop screen;
     const Probe probe = startupProbe(img);
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06lx", probe.expected);
+    const std::vector<std::string> floor_args = {floor_program, "--colour", colour};
 
     Samples game_samples;
     Samples base_samples;
@@ -570,17 +577,21 @@ int main(int argc, char** argv)
     std::vector<double> base_startup;
     std::vector<double> game_startup_rss;
     std::vector<double> base_startup_rss;
+    std::vector<double> floor_startup; // each round's, after its game and its baseline
     for (int round = 0; round < rounds; ++round) {
         const bool game_first = round % 2 == 0;
         for (int turn = 0; turn < 2; ++turn) {
             const bool is_game = (turn == 0) == game_first;
             std::printf("round %d/%d: %s\n", round + 1, rounds, is_game ? "game" : "baseline");
-            const StartupRun s = startupRun(screen, probe, is_game ? fitcheck : baseline, work);
+            const StartupRun s =
+                startupRun(screen, probe, {is_game ? fitcheck : baseline}, work);
             (is_game ? game_startup : base_startup).push_back(s.ms);
             (is_game ? game_startup_rss : base_startup_rss).push_back(static_cast<double>(s.rss_kb));
             timedRun(is_game ? game_args : baseline_args, work, is_game ? "game" : "baseline", frames,
                      is_game ? game_samples : base_samples);
         }
+        std::printf("round %d/%d: floor\n", round + 1, rounds);
+        floor_startup.push_back(startupRun(screen, probe, floor_args, work).ms);
     }
 
     std::map<std::string, Instructions> game_ir;
@@ -629,6 +640,9 @@ int main(int argc, char** argv)
       << "|---|---:|---:|---:|---:|---|\n";
     row("Start-up to first frame on screen, real executable (ms, median)", median(game_startup),
         median(base_startup), 1, "≤ 0.95", paired(game_startup, base_startup));
+    row("Start-up to first frame on screen, real executable, against the floor: the same window, nothing "
+        "decoded (ms, median; the baseline column holds the floor's)",
+        median(game_startup), median(floor_startup), 1, "≤ 1.30", paired(game_startup, floor_startup));
     row("Start-up to first frame presented, timed harness (ms, median)", median(game_samples.startup_ms),
         median(base_samples.startup_ms), 1, "≤ 0.95",
         paired(game_samples.per_run["startup"], base_samples.per_run["startup"]));
@@ -679,6 +693,10 @@ int main(int argc, char** argv)
     }
     r << "; baseline";
     for (double v : base_startup) {
+        r << ' ' << fixed(v, 1);
+    }
+    r << "; floor";
+    for (double v : floor_startup) {
         r << ' ' << fixed(v, 1);
     }
     r << ".\n";

@@ -1,11 +1,11 @@
 #include "assets/asset_loader.hpp"
 
+#include "picture/png.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -15,19 +15,15 @@ constexpr std::size_t max_waiting = 2;
 
 // Reads and decodes one file; for a picture, also finds its visible box and keeps only what
 // its texture will hold. Nothing here touches OpenGL or the library's error stream.
-DecodedPicture decode(const assets::File& file) {
-    DecodedPicture result;
-    result.file = &file;
-    std::ifstream in(assets::imagePath(file.name), std::ios::binary);
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
-                                           std::istreambuf_iterator<char>()};
-    sf::Image canvas;
-    if ((!in.good() && !in.eof()) || !wholePng(bytes) ||
-        !canvas.loadFromMemory(bytes.data(), bytes.size())) {
+DecodedPicture decode(const assets::File& file, std::vector<unsigned char>& rows) {
+    std::optional<sf::Image> canvas = readPng(assets::imagePath(file.name), rows);
+    if (!canvas) {
+        DecodedPicture result;
+        result.file = &file;
         result.unread = true;
         return result;
     }
-    return kept(file, std::move(canvas));
+    return kept(file, std::move(*canvas));
 }
 
 } // namespace
@@ -101,8 +97,11 @@ void AssetLoader::run(std::unique_lock<std::mutex>& lock, const Job& job,
                       const std::stop_token& stop) {
     ++decoding;
     lock.unlock();
-    DecodedPicture result = decode(*job.file);
+    DecodedPicture result = decode(*job.file, rows);
     lock.lock();
+    if (jobs.empty()) {
+        rows = {}; // its 8 MB, until an ending is wanted
+    }
     if (delay.count() > 0 && mode == Mode::worker_thread) {
         changed.wait_for(lock, stop, delay, [] { return false; });
     }
@@ -124,7 +123,7 @@ void AssetLoader::keepAsideBusy() {
         std::optional<sf::Image> pixels = aside->answer();
         // Where the platform could not decode it, the file is decoded here, as it would be
         // without the platform's help: a damaged one is found the same way.
-        store(job, pixels ? kept(*job.file, std::move(*pixels)) : decode(*job.file));
+        store(job, pixels ? kept(*job.file, std::move(*pixels)) : decode(*job.file, rows));
     }
     // Asked ahead, the platform goes on while the frame is drawn.
     while (std::optional<Job> job = next()) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 // A picture decoded off the drawing thread, handed over whole.
 struct DecodedPicture {
@@ -90,6 +91,9 @@ private:
     const Mode mode;
     const std::unique_ptr<PictureDecoder> aside;
     std::deque<Job> asked; // what `aside` decodes now, in order
+    // The inflated rows of the picture being decoded, kept from one picture to the next:
+    // only ever touched by the thread that decodes.
+    std::vector<unsigned char> rows;
     const std::chrono::milliseconds delay;
     mutable std::mutex mutex;
     std::condition_variable_any changed;

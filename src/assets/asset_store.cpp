@@ -1,5 +1,7 @@
 #include "assets/asset_store.hpp"
 
+#include "picture/png.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -20,7 +22,8 @@ AssetStore::AssetStore(std::span<const std::string_view> names) {
     for (const std::string_view name : names) {
         const assets::File& file = assets::picture(name);
         if (!has(file.name)) {
-            arrive(kept(file, sf::Image(assets::imagePath(file.name))));
+            std::optional<sf::Image> canvas = readPng(assets::imagePath(file.name));
+            arrive(canvas ? kept(file, std::move(*canvas)) : DecodedPicture{&file, {}, {}, true});
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <libdeflate.h>
 #include <limits>
 #include <string_view>
 
@@ -170,25 +171,6 @@ void drawPicture(sf::RenderTarget& target, const Picture& picture, sf::RenderSta
 
 namespace {
 
-std::uint32_t crc32(const unsigned char* data, std::size_t size) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> made{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) {
-                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            }
-            made[n] = c;
-        }
-        return made;
-    }();
-    std::uint32_t c = 0xffffffffu;
-    for (std::size_t i = 0; i < size; ++i) {
-        c = table[(c ^ data[i]) & 0xff] ^ (c >> 8);
-    }
-    return c ^ 0xffffffffu;
-}
-
 std::uint32_t bigEndian(const unsigned char* at) {
     return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 |
            at[3];
@@ -211,7 +193,7 @@ bool wholePng(std::span<const unsigned char> bytes) {
             return false;
         }
         const unsigned char* type = &bytes[at + 4];
-        if (crc32(type, length + 4) != bigEndian(type + 4 + length)) {
+        if (libdeflate_crc32(0, type, length + 4) != bigEndian(type + 4 + length)) {
             return false;
         }
         const std::string_view name(reinterpret_cast<const char*>(type), 4);

@@ -57,7 +57,6 @@ void drawPicture(sf::RenderTarget& target, const Picture& picture,
                  sf::RenderStates states = sf::RenderStates::Default);
 
 // Whether the bytes are a whole PNG: its signature, then chunks whose checksums hold, from
-// the header to the end. The library's own error lines go to one stream that two threads
-// must not write at once, so a decoder beside the drawing thread decodes only what this
-// finds whole.
+// the header to the end. The game's reader (picture/png.hpp) reads only what this finds
+// whole; the rest is left to the library, on the drawing thread, to name what is wrong.
 bool wholePng(std::span<const unsigned char> bytes);

@@ -1,0 +1,161 @@
+#include "picture/png.hpp"
+
+#include "picture/picture.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <libdeflate.h>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::uint32_t bigEndian(const unsigned char* at) {
+    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 |
+           at[3];
+}
+
+struct FreeDecompressor {
+    void operator()(libdeflate_decompressor* decompressor) const {
+        libdeflate_free_decompressor(decompressor);
+    }
+};
+
+// PNG's Paeth predictor: of left, up and up-left, the one nearest to left + up - up-left,
+// ties in that order; the same choice as the standard's steps, in fewer.
+int paeth(int left, int up, int up_left) {
+    const int threshold = 3 * up_left - (left + up);
+    const int low = std::min(left, up), high = std::max(left, up);
+    if (threshold <= low) {
+        return high;
+    }
+    return high <= threshold ? low : up_left;
+}
+
+// Undoes one row's filter in place, given the row above as it was before filtering (zeros
+// above the first). The first pixel, with none to its left, comes first: the loops after it
+// need no test of where they are.
+bool unfilter(unsigned filter, unsigned char* row, const unsigned char* above, std::size_t size) {
+    constexpr std::size_t step = 4; // bytes per pixel
+    const auto add = [](unsigned char& to, unsigned value) {
+        to = static_cast<unsigned char>(to + value);
+    };
+    switch (filter) {
+    case 0:
+        return true;
+    case 1:
+        for (std::size_t i = step; i < size; ++i) {
+            add(row[i], row[i - step]);
+        }
+        return true;
+    case 2:
+        for (std::size_t i = 0; i < size; ++i) {
+            add(row[i], above[i]);
+        }
+        return true;
+    case 3:
+        for (std::size_t i = 0; i < step; ++i) {
+            add(row[i], above[i] >> 1);
+        }
+        for (std::size_t i = step; i < size; ++i) {
+            add(row[i], (unsigned{row[i - step]} + above[i]) >> 1);
+        }
+        return true;
+    case 4:
+        for (std::size_t i = 0; i < step; ++i) {
+            add(row[i], above[i]); // the Paeth guess with nothing to the left
+        }
+        for (std::size_t i = step; i < size; ++i) {
+            add(row[i], static_cast<unsigned>(paeth(row[i - step], above[i], above[i - step])));
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::optional<sf::Image> decodePng(std::span<const unsigned char> bytes,
+                                   std::vector<unsigned char>& rows) {
+    if (!wholePng(bytes)) {
+        return std::nullopt;
+    }
+    // wholePng found the signature, then IHDR first, every chunk whole, up to IEND.
+    const unsigned char* header = &bytes[16];
+    const std::uint32_t width = bigEndian(header), height = bigEndian(header + 4);
+    if (bigEndian(&bytes[8]) != 13 || width == 0 || height == 0 || width > 1u << 14 ||
+        height > 1u << 14 || header[8] != 8 || header[9] != 6 || header[10] != 0 ||
+        header[11] != 0 || header[12] != 0) {
+        return std::nullopt; // not 8-bit RGBA without interlacing, or too large for a texture
+    }
+    std::vector<unsigned char> data;
+    for (std::size_t at = 8; bytes.size() - at >= 12;) {
+        const std::size_t length = bigEndian(&bytes[at]);
+        const std::string_view name(reinterpret_cast<const char*>(&bytes[at + 4]), 4);
+        if (name == "IDAT") {
+            data.insert(data.end(), &bytes[at + 8], &bytes[at + 8] + length);
+        } else if (name == "IEND") {
+            break;
+        }
+        at += length + 12;
+    }
+    // Each row its filter byte, then its bytes. Deflate makes at most 1,032 bytes of one: a
+    // header that asks for more than its data can hold gets no memory for it.
+    const std::size_t row_size = std::size_t{4} * width, stride = row_size + 1;
+    if (stride * height / 1032 > data.size()) {
+        return std::nullopt;
+    }
+    rows.resize(stride * height);
+    const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
+            libdeflate_alloc_decompressor());
+    // Without the size it wrote, libdeflate succeeds only when the data fills the rows
+    // exactly; it checks the data's checksum too.
+    if (!decompressor ||
+        libdeflate_zlib_decompress(decompressor.get(), data.data(), data.size(), rows.data(),
+                                   rows.size(), nullptr) != LIBDEFLATE_SUCCESS) {
+        return std::nullopt;
+    }
+    // In place, row by row, each moved up against the one before, then unfiltered.
+    const std::vector<unsigned char> zeros(row_size);
+    unsigned char* pixels = rows.data();
+    for (std::size_t y = 0; y < height; ++y) {
+        const unsigned filter = rows[y * stride];
+        unsigned char* row = pixels + y * row_size;
+        std::memmove(row, &rows[y * stride + 1], row_size);
+        if (!unfilter(filter, row, y == 0 ? zeros.data() : row - row_size, row_size)) {
+            return std::nullopt;
+        }
+    }
+    return sf::Image({width, height}, pixels);
+}
+
+std::optional<sf::Image> decodePng(std::span<const unsigned char> bytes) {
+    std::vector<unsigned char> rows;
+    return decodePng(bytes, rows);
+}
+
+std::optional<sf::Image> readPng(const std::filesystem::path& file,
+                                 std::vector<unsigned char>& rows) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::vector<unsigned char> bytes(
+            static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()))) {
+        return std::nullopt;
+    }
+    return decodePng(bytes, rows);
+}
+
+std::optional<sf::Image> readPng(const std::filesystem::path& file) {
+    std::vector<unsigned char> rows;
+    return readPng(file, rows);
+}
