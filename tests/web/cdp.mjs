@@ -57,8 +57,7 @@ import { mkdtempSync, rmSync, readFileSync, readdirSync, writeFileSync, appendFi
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
-import { isAbsolute } from 'node:path';
-import { readPng, stack, matchAt, opaquePoint } from './png.mjs';
+import { sceneCommands, sceneOnPage } from './scene.mjs';
 
 const options = { chromium: 'chromium', size: '1280,720', consoleLog: null, args: [], script: null, assets: '.' };
 for (let i = 2; i < process.argv.length; ++i) {
@@ -255,49 +254,17 @@ async function evaluate(expression) {
 }
 
 // The game's scene on the page: scene pixels to CSS pixels of the top page.
-let scene = null;
-const toPage = (x, y) => (scene ? [scene.x + Number(x) * scene.sx, scene.y + Number(y) * scene.sy] : [Number(x), Number(y)]);
-
-const pictures = new Map();
-function picture(names) {
-  if (!pictures.has(names)) {
-    const parts = names.split('+').map((name) => readPng(isAbsolute(name) ? name : join(options.assets, name)));
-    pictures.set(names, parts.length === 1 ? parts[0] : stack(parts));
-  }
-  return pictures.get(names);
-}
-
-// PICS KEY=VALUE... as matchAt's arguments.
-function matchArgs(args) {
-  const [names, ...pairs] = args;
-  if (!names) throw new Error('no picture named');
-  const opts = {};
-  for (const pair of pairs) {
-    const [key, value] = pair.split('=');
-    if (key === 'over') opts.over = value.split(',').map(picture);
-    else if (['x', 'y', 'w', 'h', 'rx', 'ry'].includes(key)) opts[key] = Number(value);
-    else throw new Error(`unknown key ${key}`);
-  }
-  return [picture(names), opts];
-}
-
-// A screenshot, read as the scene's pixels.
-async function sceneShot() {
-  const r = await send('Page.captureScreenshot', { format: 'png' });
-  const shot = readPng(Buffer.from(r.data, 'base64'), 'the screenshot');
-  const dpr = scene ? scene.dpr : 1;
-  return (x, y) => {
-    const [px, py] = toPage(x + 0.5, y + 0.5);
-    const sx = Math.floor(px * dpr), sy = Math.floor(py * dpr);
-    if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height) return null;
-    const k = (sy * shot.width + sx) * 4;
-    return [shot.data[k], shot.data[k + 1], shot.data[k + 2]];
-  };
-}
+const page = sceneOnPage({
+  assets: options.assets,
+  evaluate,
+  screenshot: async () => Buffer.from((await send('Page.captureScreenshot', { format: 'png' })).data, 'base64'),
+});
+const { toPage } = page;
 
 async function run(line) {
   const [cmd, ...rest] = line.split(/\s+/);
   const restText = line.slice(cmd.length).trim();
+  if (sceneCommands.has(cmd)) return await page.command(cmd, rest);
   switch (cmd) {
   case 'init':
     await send('Page.addScriptToEvaluateOnNewDocument', { source: restText });
@@ -395,40 +362,8 @@ async function run(line) {
     touches.clear();
     await touch('touchCancel');
     return [];
-  case 'scene': {
-    if (rest[0] === 'off') { scene = null; return null; }
-    const [w, h] = rest;
-    const box = await evaluate(`JSON.stringify(${restText.split(/\s+/).slice(2).join(' ')})`);
-    const r = JSON.parse(box);
-    const dpr = await evaluate('window.devicePixelRatio');
-    scene = { x: r.x, y: r.y, sx: r.width / Number(w), sy: r.height / Number(h), dpr };
-    return scene;
-  }
-  case 'match': {
-    const [ref, opts] = matchArgs(rest);
-    return matchAt(await sceneShot(), ref, opts);
-  }
-  case 'expect': {
-    const [pct, ms, ...args] = rest;
-    const [ref, opts] = matchArgs(args);
-    const limit = Date.now() + Number(ms);
-    for (;;) {
-      const m = matchAt(await sceneShot(), ref, opts);
-      if (m.percent >= Number(pct)) return m;
-      if (Date.now() > limit) throw new Error(`${args[0]} shown ${m.percent}% of ${m.compared} pixels, not ${pct}%, after ${ms} ms`);
-      await sleep(200);
-    }
-  }
-  case 'unlike': {
-    const [pct, ...args] = rest;
-    const [ref, opts] = matchArgs(args);
-    const m = matchAt(await sceneShot(), ref, opts);
-    if (m.percent >= Number(pct)) throw new Error(`${args[0]} shown ${m.percent}%, though it must not be`);
-    return m;
-  }
   case 'clickon': case 'tapon': {
-    const [ref, opts] = matchArgs(rest);
-    const [x, y] = toPage(...opaquePoint(ref, opts.over ?? []));
+    const [x, y] = page.pointOn(rest);
     if (cmd === 'clickon') {
       await mouse('mouseMoved', x, y);
       buttonsDown |= 1; await mouse('mousePressed', x, y, 'left');

@@ -26,8 +26,7 @@
 // document are gathered before each navigation and at the end.
 import { execSync } from 'node:child_process';
 import { appendFileSync, readFileSync, writeFileSync } from 'node:fs';
-import { isAbsolute, join } from 'node:path';
-import { matchAt, opaquePoint, readPng, stack } from './png.mjs';
+import { sceneCommands, sceneOnPage } from './scene.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -64,38 +63,8 @@ export async function run(browser, input, { assets = '.', consoleLog = null } = 
     note((await browser.evaluate(gatherHooked).catch(() => [])) ?? []);
   };
 
-  let scene = null;
-  const toPage = (x, y) => (scene ? [scene.x + Number(x) * scene.sx, scene.y + Number(y) * scene.sy] : [Number(x), Number(y)]);
-  const pictures = new Map();
-  const picture = (names) => {
-    if (!pictures.has(names)) {
-      const parts = names.split('+').map((name) => readPng(isAbsolute(name) ? name : join(assets, name)));
-      pictures.set(names, parts.length === 1 ? parts[0] : stack(parts));
-    }
-    return pictures.get(names);
-  };
-  const matchArgs = ([names, ...pairs]) => {
-    if (!names) throw new Error('no picture named');
-    const opts = {};
-    for (const pair of pairs) {
-      const [key, value] = pair.split('=');
-      if (key === 'over') opts.over = value.split(',').map(picture);
-      else if (['x', 'y', 'w', 'h', 'rx', 'ry'].includes(key)) opts[key] = Number(value);
-      else throw new Error(`unknown key ${key}`);
-    }
-    return [picture(names), opts];
-  };
-  const sceneShot = async () => {
-    const shot = readPng(await browser.screenshot(), 'the screenshot');
-    const dpr = scene ? scene.dpr : 1;
-    return (x, y) => {
-      const [px, py] = toPage(x + 0.5, y + 0.5);
-      const sx = Math.floor(px * dpr), sy = Math.floor(py * dpr);
-      if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height) return null;
-      const k = (sy * shot.width + sx) * 4;
-      return [shot.data[k], shot.data[k + 1], shot.data[k + 2]];
-    };
-  };
+  const page = sceneOnPage({ assets, evaluate: (js) => browser.evaluate(js), screenshot: () => browser.screenshot() });
+  const { toPage } = page;
   const press = (type, x, y) => browser.perform([{
     type: 'pointer', id: type, parameters: { pointerType: type },
     actions: [{ type: 'pointerMove', x: Math.round(x), y: Math.round(y), duration: 0 },
@@ -105,10 +74,11 @@ export async function run(browser, input, { assets = '.', consoleLog = null } = 
   async function command(line) {
     const [cmd, ...rest] = line.split(/\s+/);
     const restText = line.slice(cmd.length).trim();
+    if (sceneCommands.has(cmd)) return await page.command(cmd, rest);
     switch (cmd) {
     case 'open':
       await gather();
-      scene = null;
+      page.off();
       await browser.navigate(rest[0]);
       return rest[0];
     case 'eval':
@@ -131,38 +101,8 @@ export async function run(browser, input, { assets = '.', consoleLog = null } = 
     case 'screenshot':
       writeFileSync(rest[0], await browser.screenshot());
       return rest[0];
-    case 'scene': {
-      if (rest[0] === 'off') { scene = null; return null; }
-      const r = await browser.evaluate(`(() => { const r = ${rest.slice(2).join(' ')}; return { x: r.x, y: r.y, width: r.width, height: r.height }; })()`);
-      const dpr = await browser.evaluate('window.devicePixelRatio');
-      scene = { x: r.x, y: r.y, sx: r.width / Number(rest[0]), sy: r.height / Number(rest[1]), dpr };
-      return scene;
-    }
-    case 'match': {
-      const [ref, opts] = matchArgs(rest);
-      return matchAt(await sceneShot(), ref, opts);
-    }
-    case 'expect': {
-      const [pct, ms, ...args] = rest;
-      const [ref, opts] = matchArgs(args);
-      const limit = Date.now() + Number(ms);
-      for (;;) {
-        const m = matchAt(await sceneShot(), ref, opts);
-        if (m.percent >= Number(pct)) return m;
-        if (Date.now() > limit) throw new Error(`${args[0]} shown ${m.percent}% of ${m.compared} pixels, not ${pct}%, after ${ms} ms`);
-        await sleep(200);
-      }
-    }
-    case 'unlike': {
-      const [pct, ...args] = rest;
-      const [ref, opts] = matchArgs(args);
-      const m = matchAt(await sceneShot(), ref, opts);
-      if (m.percent >= Number(pct)) throw new Error(`${args[0]} shown ${m.percent}%, though it must not be`);
-      return m;
-    }
     case 'clickon': case 'tapon': {
-      const [ref, opts] = matchArgs(rest);
-      const [x, y] = toPage(...opaquePoint(ref, opts.over ?? []));
+      const [x, y] = page.pointOn(rest);
       await press(cmd === 'clickon' ? 'mouse' : 'touch', x, y);
       return [Math.round(x), Math.round(y)];
     }
