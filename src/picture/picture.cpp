@@ -3,11 +3,8 @@
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/View.hpp>
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <libdeflate.h>
 #include <limits>
-#include <string_view>
 
 sf::IntRect visibleBounds(const sf::Image& image, std::optional<sf::IntRect> area) {
     const sf::IntRect scan = area.value_or(sf::IntRect({0, 0}, sf::Vector2i(image.getSize())));
@@ -167,45 +164,4 @@ void drawPicture(sf::RenderTarget& target, const Picture& picture, sf::RenderSta
     target.setView(cutTo(last_view, pixels, target));
     target.draw(sprite, states);
     target.setView(last_view);
-}
-
-namespace {
-
-std::uint32_t bigEndian(const unsigned char* at) {
-    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 |
-           at[3];
-}
-
-} // namespace
-
-bool wholePng(std::span<const unsigned char> bytes) {
-    static constexpr std::array<unsigned char, 8> signature{0x89, 'P',  'N',  'G',
-                                                            '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < signature.size() ||
-        !std::equal(signature.begin(), signature.end(), bytes.begin())) {
-        return false;
-    }
-    std::size_t at = signature.size();
-    bool first = true, data = false;
-    while (bytes.size() - at >= 12) {
-        const std::size_t length = bigEndian(&bytes[at]);
-        if (length > bytes.size() - at - 12) {
-            return false;
-        }
-        const unsigned char* type = &bytes[at + 4];
-        if (libdeflate_crc32(0, type, length + 4) != bigEndian(type + 4 + length)) {
-            return false;
-        }
-        const std::string_view name(reinterpret_cast<const char*>(type), 4);
-        if (first && name != "IHDR") {
-            return false;
-        }
-        first = false;
-        data = data || name == "IDAT";
-        if (name == "IEND") {
-            return data;
-        }
-        at += length + 12;
-    }
-    return false;
 }

@@ -7,7 +7,6 @@
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Vector2.hpp>
 #include <optional>
-#include <span>
 
 // Where the visible pixels of a full-window canvas stand, worked out from its pixels alone
 // (no OpenGL), so that it can be done away from the thread that draws.
@@ -55,8 +54,3 @@ void clearUnder(sf::RenderTarget& target, const Picture& background);
 // drawn without blending: over solid pixels blending gives the source colour anyway.
 void drawPicture(sf::RenderTarget& target, const Picture& picture,
                  sf::RenderStates states = sf::RenderStates::Default);
-
-// Whether the bytes are a whole PNG: its signature, then chunks whose checksums hold, from
-// the header to the end. The game's reader (picture/png.hpp) reads only what this finds
-// whole; the rest is left to the library, on the drawing thread, to name what is wrong.
-bool wholePng(std::span<const unsigned char> bytes);

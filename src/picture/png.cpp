@@ -1,8 +1,7 @@
 #include "picture/png.hpp"
 
-#include "picture/picture.hpp"
-
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -79,6 +78,38 @@ bool unfilter(unsigned filter, unsigned char* row, const unsigned char* above, s
 }
 
 } // namespace
+
+bool wholePng(std::span<const unsigned char> bytes) {
+    static constexpr std::array<unsigned char, 8> signature{0x89, 'P',  'N',  'G',
+                                                            '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < signature.size() ||
+        !std::equal(signature.begin(), signature.end(), bytes.begin())) {
+        return false;
+    }
+    std::size_t at = signature.size();
+    bool first = true, data = false;
+    while (bytes.size() - at >= 12) {
+        const std::size_t length = bigEndian(&bytes[at]);
+        if (length > bytes.size() - at - 12) {
+            return false;
+        }
+        const unsigned char* type = &bytes[at + 4];
+        if (libdeflate_crc32(0, type, length + 4) != bigEndian(type + 4 + length)) {
+            return false;
+        }
+        const std::string_view name(reinterpret_cast<const char*>(type), 4);
+        if (first && name != "IHDR") {
+            return false;
+        }
+        first = false;
+        data = data || name == "IDAT";
+        if (name == "IEND") {
+            return data;
+        }
+        at += length + 12;
+    }
+    return false;
+}
 
 std::optional<sf::Image> decodePng(std::span<const unsigned char> bytes,
                                    std::vector<unsigned char>& rows) {

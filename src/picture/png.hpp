@@ -6,6 +6,11 @@
 #include <span>
 #include <vector>
 
+// Whether the bytes are a whole PNG: its signature, then chunks whose checksums hold, from
+// the header to the end. The reader below reads only what this finds whole; the rest is left
+// to the library, on the drawing thread, to name what is wrong.
+bool wholePng(std::span<const unsigned char> bytes);
+
 // The game's own reading of its pictures: 8-bit RGBA PNGs without interlacing, the kind every
 // picture of the game is. libdeflate inflates the data, several times faster than the
 // library's decoder; the chunks, their checksums and the row filters are read here.

@@ -1,7 +1,7 @@
 // The page's picture worker, a program of its own beside the game's (packaging/web/
 // picture-worker.js is its side in the page's script): the library's decoder, the same that
 // decodes the game's pictures everywhere else, run where it holds up no frame.
-#include "picture/picture.hpp"
+#include "picture/png.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 #include <cstddef>
