@@ -138,8 +138,8 @@ void Game::draw() {
 }
 
 bool Game::load() {
-    // While the scene moves, only what it is about to show: making a large texture takes a
-    // frame's time under a software renderer, unseen while nothing moves.
+    // While the scene moves, large textures are made in strips: made whole, one takes a
+    // frame's time under a software renderer, unseen only while nothing moves.
     store.update(!pending && currentScene->moving());
     if (!scenes[0] && store.ready(assets::When::first_frame)) {
         build(0);

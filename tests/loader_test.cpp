@@ -127,6 +127,28 @@ TEST(Loader, GoesOnWithoutFramesAndHoldsAtMostTwoAhead) {
     EXPECT_EQ(rest.size() + static_cast<std::size_t>(waiting), listed(false).size());
 }
 
+// While the opening moves (its hand swinging, here held mid-swing by drawing no update), the
+// pictures of the wardrobe still come in, so that every one is in before the swing ends;
+// large ones in strips. Held back until the scene rests, they came only after the swing.
+TEST(Loader, TheWardrobesPicturesComeInWhileTheOpeningMoves) {
+    for (const Mode mode : {Mode::worker_thread, Mode::between_frames}) {
+        SCOPED_TRACE(mode == Mode::worker_thread ? "worker thread" : "between frames");
+        sf::RenderWindow& window = test::window();
+        Game game(window, Game::startLoading(mode));
+        game.update();
+        game.draw(); // the first frame: the rest may come
+        ASSERT_TRUE(game.current()->moving()) << "the opening starts with its swing";
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        while (!game.assets().ready(When::wardrobe) && std::chrono::steady_clock::now() < end) {
+            game.load();
+            std::this_thread::sleep_for(2ms);
+        }
+        EXPECT_TRUE(game.assets().ready(When::wardrobe)) << "the wardrobe's pictures held back";
+        EXPECT_TRUE(game.current()->moving()) << "the swing went on without updates";
+        EXPECT_EQ(game.current(), game.scene(0));
+    }
+}
+
 // An ending asked for is decoded next, ahead of the rest, and handed over whole: checked
 // earlier, it was let go.
 TEST(Loader, AWantedPictureComesNext) {

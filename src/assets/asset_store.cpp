@@ -69,7 +69,7 @@ bool AssetStore::step(bool moving) {
     if (!loader) {
         return false;
     }
-    std::optional<DecodedPicture> decoded = loader->take(moving);
+    std::optional<DecodedPicture> decoded = loader->take();
     if (!decoded) {
         return false;
     }

@@ -28,10 +28,10 @@ public:
     AssetStore& operator=(const AssetStore&) = delete;
 
     // Takes one picture from the loader, if one is waiting, and makes its texture. While the
-    // scene moves, only what the opening is about to show, and its texture a strip a step,
-    // as many steps as fit in an eighth of a frame (4 to 25 ms): a large texture takes a
-    // frame's time under a software renderer. Whether anything came in. A picture the loader found
-    // damaged is loaded again here: the library says what is wrong and raises its error.
+    // scene moves, a large texture is made a strip a step, as many steps as fit in an eighth
+    // of a frame (4 to 25 ms): a large texture takes a frame's time under a software renderer.
+    // Whether anything came in. A picture the loader found damaged is loaded again here: the
+    // library says what is wrong and raises its error.
     bool update(bool moving);
     // Takes pictures until every one wanted `when` is in: the first frame's.
     void await(assets::When when);

@@ -24,6 +24,8 @@ struct FreeDecompressor {
     }
 };
 
+using Chunk = std::uint8_t __attribute__((vector_size(16)));
+
 // PNG's Paeth predictor: of left, up and up-left, the one nearest to left + up - up-left,
 // ties in that order; the same choice as the standard's steps, in fewer.
 int paeth(int left, int up, int up_left) {
@@ -35,41 +37,53 @@ int paeth(int left, int up, int up_left) {
     return high <= threshold ? low : up_left;
 }
 
-// Undoes one row's filter in place, given the row above as it was before filtering (zeros
-// above the first). The first pixel, with none to its left, comes first: the loops after it
-// need no test of where they are.
-bool unfilter(unsigned filter, unsigned char* row, const unsigned char* above, std::size_t size) {
+bool unfilter(unsigned filter, unsigned char* row, const unsigned char* from,
+              const unsigned char* above, std::size_t size) {
     constexpr std::size_t step = 4; // bytes per pixel
-    const auto add = [](unsigned char& to, unsigned value) {
-        to = static_cast<unsigned char>(to + value);
+    const auto sum = [](unsigned a, unsigned b) {
+        return static_cast<unsigned char>(a + b);
     };
     switch (filter) {
     case 0:
+        std::memmove(row, from, size);
         return true;
     case 1:
+        for (std::size_t i = 0; i < step; ++i) {
+            row[i] = from[i];
+        }
         for (std::size_t i = step; i < size; ++i) {
-            add(row[i], row[i - step]);
+            row[i] = sum(from[i], row[i - step]);
         }
         return true;
-    case 2:
-        for (std::size_t i = 0; i < size; ++i) {
-            add(row[i], above[i]);
+    case 2: {
+        std::size_t i = 0;
+        for (; i + sizeof(Chunk) <= size; i += sizeof(Chunk)) {
+            Chunk a, b;
+            std::memcpy(&a, from + i, sizeof a);
+            std::memcpy(&b, above + i, sizeof b);
+            a += b;
+            std::memcpy(row + i, &a, sizeof a);
+        }
+        for (; i < size; ++i) {
+            row[i] = sum(from[i], above[i]);
         }
         return true;
+    }
     case 3:
         for (std::size_t i = 0; i < step; ++i) {
-            add(row[i], above[i] >> 1);
+            row[i] = sum(from[i], above[i] >> 1);
         }
         for (std::size_t i = step; i < size; ++i) {
-            add(row[i], (unsigned{row[i - step]} + above[i]) >> 1);
+            row[i] = sum(from[i], (unsigned{row[i - step]} + above[i]) >> 1);
         }
         return true;
     case 4:
         for (std::size_t i = 0; i < step; ++i) {
-            add(row[i], above[i]); // the Paeth guess with nothing to the left
+            row[i] = sum(from[i], above[i]);
         }
         for (std::size_t i = step; i < size; ++i) {
-            add(row[i], static_cast<unsigned>(paeth(row[i - step], above[i], above[i - step])));
+            row[i] = sum(from[i],
+                         static_cast<unsigned>(paeth(row[i - step], above[i], above[i - step])));
         }
         return true;
     default:
@@ -151,14 +165,13 @@ std::optional<sf::Image> decodePng(std::span<const unsigned char> bytes,
                                    rows.size(), nullptr) != LIBDEFLATE_SUCCESS) {
         return std::nullopt;
     }
-    // In place, row by row, each moved up against the one before, then unfiltered.
+    // In place, row by row, each moved up against the one before as it is unfiltered.
     const std::vector<unsigned char> zeros(row_size);
     unsigned char* pixels = rows.data();
     for (std::size_t y = 0; y < height; ++y) {
-        const unsigned filter = rows[y * stride];
         unsigned char* row = pixels + y * row_size;
-        std::memmove(row, &rows[y * stride + 1], row_size);
-        if (!unfilter(filter, row, y == 0 ? zeros.data() : row - row_size, row_size)) {
+        if (!unfilter(rows[y * stride], row, &rows[y * stride + 1],
+                      y == 0 ? zeros.data() : row - row_size, row_size)) {
             return std::nullopt;
         }
     }

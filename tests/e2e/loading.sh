@@ -15,8 +15,8 @@
 #     swing, on a quiet machine): status 1, the library's message and the file on standard
 #     error, the window gone within 1 s.
 #  5. The swing keeps its pace, 50/60 s within 10 % (and the one frame the unlock waits
-#     for to show), on one llvmpipe thread while the rest loads (pictures handed over
-#     during it), and no frame of it comes late: none takes more than three times the
+#     for to show), on one llvmpipe thread while the rest loads (every picture but the
+#     endings handed over before the phone unlocks), and no frame of it comes late: none takes more than three times the
 #     mean of its two neighbours (the goal is twice; the bound leaves room for a busy
 #     machine, while a large texture made on the drawing thread costs a frame of the
 #     swing two to five times its neighbours here).
@@ -203,6 +203,13 @@ ends_with_status_0
 step "swing $swing s (expected $expected s, $lowest-$highest), $during pictures handed over during it"
 step "the frame most out of step: $late ms between frames of $before and $after ms, $worst times their mean ($frames frames)"
 ((during > 0)) || fail "no picture was handed over during the swing: not a test of the pace under loading"
+# Every picture in before the swing ends: the last handed over, against the unlock.
+read -r first_ms last_ms unlock_ms < <(awk '
+    /ms first frame$/ { f = $2 } /handed over/ { h = $2 } /the phone unlocked$/ { u = $2 }
+    END { print f + 0, h + 0, u + 0 }' "$log")
+step "every picture in $((last_ms - first_ms)) ms after the first frame, the phone unlocked at $((unlock_ms - first_ms)) ms"
+((unlock_ms > 0 && last_ms < unlock_ms)) ||
+    fail "the last picture came at $last_ms ms, after the phone unlocked at $unlock_ms ms"
 ((frames >= 8)) || fail "only $frames frames of the swing in the trace"
 awk -v w="$worst" 'BEGIN { exit !(w <= 3) }' ||
     fail "a frame of the swing took $late ms between frames of $before and $after ms while loading"
