@@ -168,16 +168,21 @@ void AssetLoader::want(const assets::File& file) {
     changed.notify_all();
 }
 
-std::optional<DecodedPicture> AssetLoader::take() {
+std::optional<DecodedPicture> AssetLoader::take(bool opening_only) {
+    const auto wanted = [&](const assets::File& file) {
+        return !opening_only || file.when == assets::When::first_frame ||
+               file.when == assets::When::opening;
+    };
     std::unique_lock lock(mutex);
     if (aside) {
         keepAsideBusy();
-    } else if (decoded.empty() && mode == Mode::between_frames && !jobs.empty()) {
+    } else if (decoded.empty() && mode == Mode::between_frames && !jobs.empty() &&
+               wanted(*jobs.front().file)) {
         if (const std::optional<Job> job = next()) {
             run(lock, *job);
         }
     }
-    if (decoded.empty()) {
+    if (decoded.empty() || !wanted(*decoded.front().file)) {
         return std::nullopt;
     }
     DecodedPicture picture = std::move(decoded.front());

@@ -54,8 +54,8 @@ public:
     // Decodes this picture next, even if it was decoded before (an ending, once chosen).
     void want(const assets::File& file);
     // A decoded picture, when one is waiting; between frames, one is decoded first if none
-    // is.
-    std::optional<DecodedPicture> take();
+    // is. With `opening_only`, only one that the opening shows.
+    std::optional<DecodedPicture> take(bool opening_only = false);
     // The same, waiting for one (the pictures of the first frame). Nothing when there is
     // nothing more to decode.
     std::optional<DecodedPicture> takeWaiting();

@@ -69,7 +69,9 @@ bool AssetStore::step(bool moving) {
     if (!loader) {
         return false;
     }
-    std::optional<DecodedPicture> decoded = loader->take();
+    // In a page (a platform's decoder, whose pictures come between frames), taking a picture
+    // in costs its frame more: there the rest waits while the opening moves.
+    std::optional<DecodedPicture> decoded = loader->take(moving && !loader->canWait());
     if (!decoded) {
         return false;
     }
