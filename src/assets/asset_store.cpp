@@ -35,14 +35,15 @@ std::shared_ptr<const Picture> AssetStore::load(std::string_view name) {
 }
 
 namespace {
-// What one step of a moving scene's loading uploads at most, in bytes: about a millisecond
-// here.
-constexpr std::size_t strip_bytes = 1024 * 1024;
+// What one step of a moving scene's loading uploads at most, in bytes: about half a
+// millisecond here.
+constexpr std::size_t strip_bytes = 512 * 1024;
 // The steps one frame of a moving scene takes, as long as they stay within an eighth of the
 // time since the last frame's, and within these: on a renderer whose frames are slow (where
 // uploads are slow too), a strip a frame would have the phone wait for its feed long after
-// the swing, and an eighth more keeps such a frame in step with its neighbours.
-constexpr std::chrono::milliseconds least_budget{4};
+// the swing, and an eighth more keeps such a frame in step with its neighbours. Where frames
+// come fast, a millisecond: every picture still comes in during the swing.
+constexpr std::chrono::milliseconds least_budget{1};
 constexpr std::chrono::milliseconds most_budget{25};
 } // namespace
 
