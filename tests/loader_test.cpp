@@ -109,6 +109,30 @@ TEST(Loader, FirstFramePicturesFirstThenTheRestInTheListsOrder) {
     }
 }
 
+// What the loader keeps of each picture, cut out of the rows it decoded into, is exactly what
+// is kept of the library's own image of the file: the same box, layout and bytes.
+TEST(Loader, KeepsOfEachPictureWhatTheLibrarysImageGives) {
+    AssetLoader loader(Mode::between_frames);
+    loader.goOn();
+    for (const assets::File& file : assets::pictures()) {
+        loader.want(file); // the endings too, which are otherwise only checked
+        const std::optional<DecodedPicture> ours = loader.take();
+        ASSERT_TRUE(ours.has_value()) << file.name;
+        ASSERT_EQ(ours->file, &file);
+        SCOPED_TRACE(file.name);
+        const DecodedPicture library = kept(file, sf::Image(assets::imagePath(file.name)));
+        EXPECT_EQ(ours->layout.box, library.layout.box);
+        EXPECT_EQ(ours->layout.size, library.layout.size);
+        EXPECT_EQ(ours->layout.opaque, library.layout.opaque);
+        EXPECT_EQ(ours->layout.whole, library.layout.whole);
+        const sf::Vector2u size = ours->pixels.getSize();
+        ASSERT_EQ(size, library.pixels.getSize());
+        EXPECT_TRUE(std::equal(ours->pixels.getPixelsPtr(),
+                               ours->pixels.getPixelsPtr() + std::size_t{4} * size.x * size.y,
+                               library.pixels.getPixelsPtr()));
+    }
+}
+
 // With no frame drawn for a while, the worker decodes a couple ahead and waits, holding no
 // more; taken, the rest follow, all within a bounded time.
 TEST(Loader, GoesOnWithoutFramesAndHoldsAtMostTwoAhead) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -13,17 +14,54 @@ namespace {
 // Decoded pictures waiting for the drawing thread, at most: each holds up to a whole canvas.
 constexpr std::size_t max_waiting = 2;
 
+// The box's pixels, each of its rows moved up in `rows` against the one before (each row's
+// new place lies before its old one), then copied out once.
+sf::Image boxOf(std::vector<unsigned char>& rows, sf::Vector2u size, const sf::IntRect& box) {
+    const std::size_t width = std::size_t{4} * static_cast<unsigned>(box.size.x);
+    const std::size_t stride = std::size_t{4} * size.x;
+    for (std::size_t y = 0; y < static_cast<unsigned>(box.size.y); ++y) {
+        std::memmove(rows.data() + y * width,
+                     rows.data() + (static_cast<unsigned>(box.position.y) + y) * stride +
+                             std::size_t{4} * static_cast<unsigned>(box.position.x),
+                     width);
+    }
+    return sf::Image(sf::Vector2u(box.size), rows.data());
+}
+
+// What a picture keeps of its canvas decoded into `rows`, as kept() below keeps it of an
+// image: only the box copied out of the rows, never the whole canvas first.
+DecodedPicture keptOfRows(const assets::File& file, std::vector<unsigned char>& rows,
+                          sf::Vector2u size) {
+    DecodedPicture result;
+    result.file = &file;
+    const CanvasPixels canvas{rows.data(), size};
+    if (file.keep == assets::Keep::canvas) {
+        result.layout.size = size;
+        result.layout.box = visibleBounds(canvas);
+    } else {
+        result.layout = layoutOf(canvas, file.keep == assets::Keep::whole_picture);
+    }
+    const sf::IntRect& box = result.layout.box;
+    if (box.size.x <= 0) {
+        return result; // nothing shows
+    }
+    result.pixels = result.layout.whole || box.size == sf::Vector2i(size)
+                            ? sf::Image(size, rows.data())
+                            : boxOf(rows, size, box);
+    return result;
+}
+
 // Reads and decodes one file; for a picture, also finds its visible box and keeps only what
 // its texture will hold. Nothing here touches OpenGL or the library's error stream.
 DecodedPicture decode(const assets::File& file, std::vector<unsigned char>& rows) {
-    std::optional<sf::Image> canvas = readPng(assets::imagePath(file.name), rows);
-    if (!canvas) {
+    const std::optional<sf::Vector2u> size = readPngRows(assets::imagePath(file.name), rows);
+    if (!size) {
         DecodedPicture result;
         result.file = &file;
         result.unread = true;
         return result;
     }
-    return kept(file, std::move(*canvas));
+    return keptOfRows(file, rows, *size);
 }
 
 } // namespace

@@ -6,10 +6,16 @@
 #include <cstdint>
 #include <limits>
 
-sf::IntRect visibleBounds(const sf::Image& image, std::optional<sf::IntRect> area) {
-    const sf::IntRect scan = area.value_or(sf::IntRect({0, 0}, sf::Vector2i(image.getSize())));
-    const std::uint8_t* pixels = image.getPixelsPtr();
-    const std::size_t width = image.getSize().x;
+namespace {
+CanvasPixels pixelsOf(const sf::Image& image) {
+    return {image.getPixelsPtr(), image.getSize()};
+}
+} // namespace
+
+sf::IntRect visibleBounds(CanvasPixels image, std::optional<sf::IntRect> area) {
+    const sf::IntRect scan = area.value_or(sf::IntRect({0, 0}, sf::Vector2i(image.size)));
+    const std::uint8_t* pixels = image.data;
+    const std::size_t width = image.size.x;
     int left = scan.position.x + scan.size.x, top = scan.position.y + scan.size.y;
     int right = 0, bottom = 0;
     for (int y = scan.position.y; y < scan.position.y + scan.size.y; ++y) {
@@ -29,18 +35,26 @@ sf::IntRect visibleBounds(const sf::Image& image, std::optional<sf::IntRect> are
     return sf::IntRect({left, top}, {right - left, bottom - top});
 }
 
-PictureLayout layoutOf(const sf::Image& canvas, bool whole) {
+sf::IntRect visibleBounds(const sf::Image& image, std::optional<sf::IntRect> area) {
+    return visibleBounds(pixelsOf(image), area);
+}
+
+PictureLayout layoutOf(CanvasPixels canvas, bool whole) {
     PictureLayout layout;
-    layout.size = canvas.getSize();
+    layout.size = canvas.size;
     layout.box = visibleBounds(canvas);
     layout.whole = whole;
-    const std::uint8_t* pixels = canvas.getPixelsPtr();
+    const std::uint8_t* pixels = canvas.data;
     const std::size_t count = std::size_t{layout.size.x} * layout.size.y;
     layout.opaque = count > 0;
     for (std::size_t i = 0; i < count && layout.opaque; ++i) {
         layout.opaque = pixels[4 * i + 3] == 255;
     }
     return layout;
+}
+
+PictureLayout layoutOf(const sf::Image& canvas, bool whole) {
+    return layoutOf(pixelsOf(canvas), whole);
 }
 
 sf::Image keptPixels(sf::Image canvas, const PictureLayout& layout) {

@@ -6,6 +6,7 @@
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Vector2.hpp>
+#include <cstdint>
 #include <optional>
 
 // Where the visible pixels of a full-window canvas stand, worked out from its pixels alone
@@ -34,10 +35,18 @@ struct CroppedCanvas {
     sf::Image pixels;  // the box's pixels
 };
 
+// A canvas's RGBA pixels, row after row, wherever they are kept.
+struct CanvasPixels {
+    const std::uint8_t* data;
+    sf::Vector2u size;
+};
+
 // The smallest rectangle holding every pixel of `image` (or of `area` of it) that is not
 // fully transparent; empty when there is none.
+sf::IntRect visibleBounds(CanvasPixels image, std::optional<sf::IntRect> area = std::nullopt);
 sf::IntRect visibleBounds(const sf::Image& image, std::optional<sf::IntRect> area = std::nullopt);
 
+PictureLayout layoutOf(CanvasPixels canvas, bool whole = false);
 PictureLayout layoutOf(const sf::Image& canvas, bool whole = false);
 // The pixels the picture's texture takes: the box alone, or the whole canvas.
 sf::Image keptPixels(sf::Image canvas, const PictureLayout& layout);

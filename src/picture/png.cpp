@@ -125,8 +125,8 @@ bool wholePng(std::span<const unsigned char> bytes) {
     return false;
 }
 
-std::optional<sf::Image> decodePng(std::span<const unsigned char> bytes,
-                                   std::vector<unsigned char>& rows) {
+std::optional<sf::Vector2u> decodePngRows(std::span<const unsigned char> bytes,
+                                          std::vector<unsigned char>& rows) {
     if (!wholePng(bytes)) {
         return std::nullopt;
     }
@@ -175,7 +175,16 @@ std::optional<sf::Image> decodePng(std::span<const unsigned char> bytes,
             return std::nullopt;
         }
     }
-    return sf::Image({width, height}, pixels);
+    return sf::Vector2u{width, height};
+}
+
+std::optional<sf::Image> decodePng(std::span<const unsigned char> bytes,
+                                   std::vector<unsigned char>& rows) {
+    const std::optional<sf::Vector2u> size = decodePngRows(bytes, rows);
+    if (!size) {
+        return std::nullopt;
+    }
+    return sf::Image(*size, rows.data());
 }
 
 std::optional<sf::Image> decodePng(std::span<const unsigned char> bytes) {
@@ -183,8 +192,8 @@ std::optional<sf::Image> decodePng(std::span<const unsigned char> bytes) {
     return decodePng(bytes, rows);
 }
 
-std::optional<sf::Image> readPng(const std::filesystem::path& file,
-                                 std::vector<unsigned char>& rows) {
+namespace {
+std::optional<std::vector<unsigned char>> readBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) {
         return std::nullopt;
@@ -196,7 +205,20 @@ std::optional<sf::Image> readPng(const std::filesystem::path& file,
                  static_cast<std::streamsize>(bytes.size()))) {
         return std::nullopt;
     }
-    return decodePng(bytes, rows);
+    return bytes;
+}
+} // namespace
+
+std::optional<sf::Image> readPng(const std::filesystem::path& file,
+                                 std::vector<unsigned char>& rows) {
+    const std::optional<std::vector<unsigned char>> bytes = readBytes(file);
+    return bytes ? decodePng(*bytes, rows) : std::nullopt;
+}
+
+std::optional<sf::Vector2u> readPngRows(const std::filesystem::path& file,
+                                        std::vector<unsigned char>& rows) {
+    const std::optional<std::vector<unsigned char>> bytes = readBytes(file);
+    return bytes ? decodePngRows(*bytes, rows) : std::nullopt;
 }
 
 std::optional<sf::Image> readPng(const std::filesystem::path& file) {

@@ -25,7 +25,14 @@ std::optional<sf::Image> decodePng(std::span<const unsigned char> bytes);
 std::optional<sf::Image> decodePng(std::span<const unsigned char> bytes,
                                    std::vector<unsigned char>& rows);
 
+// The same, leaving the pixels in `rows` (RGBA, row after row from its start) and giving only
+// their size: what is kept of them is copied out by the caller, not the whole canvas first.
+std::optional<sf::Vector2u> decodePngRows(std::span<const unsigned char> bytes,
+                                          std::vector<unsigned char>& rows);
+
 // The same for a file; nothing also when it cannot be read.
 std::optional<sf::Image> readPng(const std::filesystem::path& file);
 std::optional<sf::Image> readPng(const std::filesystem::path& file,
                                  std::vector<unsigned char>& rows);
+std::optional<sf::Vector2u> readPngRows(const std::filesystem::path& file,
+                                        std::vector<unsigned char>& rows);
