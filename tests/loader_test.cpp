@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -267,10 +268,12 @@ TEST(Loader, ABrokenPictureIsReportedOnceAndNamed) {
     }
 }
 
-// A page's worker as the loader meets it: it answers when the test lets it, with the pixels
-// of the file asked for, or with none for the files it is told it cannot decode.
+// A page's worker as the loader meets it: it answers when the test lets it, with what is kept
+// of the pixels of the file asked for (its box, or its whole canvas when asked so), or with
+// none for the files it is told it cannot decode.
 struct PageState {
     std::vector<std::string> asked;
+    std::set<std::string> asked_whole;
     bool answering = false;
     std::set<std::string> undecodable;
 };
@@ -279,26 +282,31 @@ class FakePage final : public PictureDecoder {
 public:
     explicit FakePage(PageState& state) : state(state) {}
 
-    void ask(const std::filesystem::path& file) override {
-        asked.push_back(file);
+    void ask(const std::filesystem::path& file, bool whole) override {
+        asked.push_back({file, whole});
         EXPECT_LE(asked.size(), 2u) << "more than two pictures on their way";
         state.asked.push_back(file.filename().string());
+        if (whole) {
+            state.asked_whole.insert(file.filename().string());
+        }
     }
     bool answered() const override { return !asked.empty() && state.answering; }
-    std::optional<sf::Image> answer() override {
+    std::optional<KeptPixels> answer() override {
         EXPECT_TRUE(answered());
-        const std::filesystem::path file = asked.front();
+        const auto [file, whole] = asked.front();
         asked.pop_front();
         sf::Image image;
         if (state.undecodable.contains(file.filename().string()) || !image.loadFromFile(file)) {
             return std::nullopt;
         }
-        return image;
+        KeptPixels kept{{}, layoutOf(image, whole)};
+        kept.pixels = keptPixels(std::move(image), kept.layout);
+        return kept;
     }
 
 private:
     PageState& state;
-    std::deque<std::filesystem::path> asked; // in order, not yet answered
+    std::deque<std::pair<std::filesystem::path, bool>> asked; // in order, not yet answered
 };
 
 std::unique_ptr<AssetLoader> pageLoader(PageState& state) {
@@ -340,6 +348,13 @@ TEST(Loader, APagesDecoderIsAskedInTheListsOrderTwoAhead) {
         }
     }
     EXPECT_EQ(page.asked, all);
+    std::set<std::string> whole;
+    for (const assets::File& file : assets::pictures()) {
+        if (file.keep == assets::Keep::whole_picture) {
+            whole.emplace(file.name);
+        }
+    }
+    EXPECT_EQ(page.asked_whole, whole) << "the whole canvas asked for where it is kept";
 }
 
 // What the page could not decode is decoded by the game itself, from the file: a whole

@@ -1,25 +1,28 @@
 // The game's pictures, fetched and decoded beside the page: the page has one thread, and a
 // picture decoded there holds up a frame for as long as it takes. This is the script of the
 // picture worker's program (src/platform/picture_worker_web.cpp), which decodes with the
-// game's own library. The page sends { url }; the answer is { width, height, pixels } (RGBA),
-// or { bytes } where the file is not a whole PNG or the library cannot read it (the game
-// then reads it itself and says what is wrong with it), or {} when there is no such file.
+// game's own library, and keeps of it what the game keeps: the box around its visible pixels,
+// or the whole canvas. The page sends { url, whole }; the answer is { width, height, box: [x, y,
+// width, height], opaque, pixels } (the canvas's size, RGBA pixels of the box or the whole
+// canvas), or { bytes } where the file is not a whole PNG or the library cannot read it (the
+// game then reads it itself and says what is wrong with it), or {} when there is no such file.
 'use strict';
 
-function decode(bytes) {
+function decode(bytes, whole) {
   const at = _malloc(bytes.length);
   try {
     HEAPU8.set(bytes, at);
-    const pixels = _decode_picture(at, bytes.length);
-    if (!pixels) return null;
-    const width = _picture_width(), height = _picture_height();
-    return { width, height, pixels: HEAPU8.slice(pixels, pixels + width * height * 4) };
+    if (!_decode_picture(at, bytes.length, whole ? 1 : 0)) return null;
+    const [width, height, x, y, w, h, opaque] = [0, 1, 2, 3, 4, 5, 6].map((what) => _picture_layout(what));
+    const pixels = _picture_pixels();
+    return { width, height, box: [x, y, w, h], opaque: opaque === 1,
+             pixels: HEAPU8.slice(pixels, pixels + _picture_bytes()) };
   } finally {
     _free(at);
   }
 }
 
-async function answer(url) {
+async function answer(url, whole) {
   let bytes;
   try {
     const response = await fetch(url);
@@ -29,7 +32,7 @@ async function answer(url) {
     return {};
   }
   await started;
-  const picture = decode(bytes);
+  const picture = decode(bytes, whole);
   return picture ? [picture, [picture.pixels.buffer]] : [{ bytes }, [bytes.buffer]];
 }
 
@@ -39,6 +42,6 @@ const started = new Promise((resolve) => { Module.onRuntimeInitialized = resolve
 Module.onAbort = (what) => setTimeout(() => { throw new Error('the picture worker stopped: ' + what); });
 // One file at a time, in the order asked.
 let queue = Promise.resolve();
-self.onmessage = ({ data: { url } }) => {
-  queue = queue.then(() => answer(url)).then((a) => (Array.isArray(a) ? self.postMessage(...a) : self.postMessage(a)));
+self.onmessage = ({ data: { url, whole } }) => {
+  queue = queue.then(() => answer(url, whole)).then((a) => (Array.isArray(a) ? self.postMessage(...a) : self.postMessage(a)));
 };

@@ -51,6 +51,18 @@ DecodedPicture keptOfRows(const assets::File& file, std::vector<unsigned char>& 
     return result;
 }
 
+// What the platform kept of a picture, as the game keeps it (a button's box has no more to it).
+DecodedPicture keptBy(const assets::File& file, KeptPixels answer) {
+    DecodedPicture result;
+    result.file = &file;
+    result.pixels = std::move(answer.pixels);
+    result.layout = answer.layout;
+    if (file.keep == assets::Keep::canvas) {
+        result.layout.opaque = result.layout.whole = false;
+    }
+    return result;
+}
+
 // Reads and decodes one file; for a picture, also finds its visible box and keeps only what
 // its texture will hold. Nothing here touches OpenGL or the library's error stream.
 DecodedPicture decode(const assets::File& file, std::vector<unsigned char>& rows) {
@@ -158,16 +170,17 @@ void AssetLoader::keepAsideBusy() {
     while (!asked.empty() && aside->answered()) {
         const Job job = asked.front();
         asked.pop_front();
-        std::optional<sf::Image> pixels = aside->answer();
+        std::optional<KeptPixels> answer = aside->answer();
         // Where the platform could not decode it, the file is decoded here, as it would be
         // without the platform's help: a damaged one is found the same way.
-        store(job, pixels ? kept(*job.file, std::move(*pixels)) : decode(*job.file, rows));
+        store(job, answer ? keptBy(*job.file, std::move(*answer)) : decode(*job.file, rows));
     }
     // Asked ahead, the platform goes on while the frame is drawn.
     while (std::optional<Job> job = next()) {
         ++decoding;
         asked.push_back(*job);
-        aside->ask(assets::imagePath(job->file->name));
+        aside->ask(assets::imagePath(job->file->name),
+                   job->file->keep == assets::Keep::whole_picture);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture/layout.hpp"
+
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderStates.hpp>
@@ -8,15 +10,6 @@
 #include <SFML/System/Vector2.hpp>
 #include <cstdint>
 #include <optional>
-
-// Where the visible pixels of a full-window canvas stand, worked out from its pixels alone
-// (no OpenGL), so that it can be done away from the thread that draws.
-struct PictureLayout {
-    sf::IntRect box;     // where the visible pixels stand on the canvas
-    sf::Vector2u size;   // the whole canvas
-    bool opaque = false; // every pixel of the canvas solid
-    bool whole = false;  // the texture holds the whole canvas
-};
 
 // A picture from a full-window canvas. Most of each canvas is fully transparent, and a
 // fully transparent pixel changes nothing where it is drawn, so only the box around the

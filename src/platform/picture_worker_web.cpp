@@ -1,36 +1,64 @@
 // The page's picture worker, a program of its own beside the game's (packaging/web/
-// picture-worker.js is its side in the page's script): the library's decoder, the same that
-// decodes the game's pictures everywhere else, run where it holds up no frame.
+// picture-worker.js is its side in the page's script): the library's decoder, the faster one
+// in WebAssembly, run where it holds up no frame, and the visible box found there too.
+#include "picture/picture.hpp"
 #include "picture/png.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <emscripten/emscripten.h>
+#include <utility>
 
 namespace {
-// The last picture decoded, until the next: the worker takes one file at a time.
-sf::Image decoded;
+// What was kept of the last picture decoded, until the next: the worker takes one file at a
+// time. Kept here as the game keeps it, so that the page's one thread only copies it in.
+sf::Image kept;
+PictureLayout layout;
 } // namespace
 
 extern "C" {
 
-// The file's pixels, RGBA, or nullptr where it is not a whole PNG or the library cannot read
-// it: the game then reads it itself, and says what is wrong with it.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* decode_picture(const std::uint8_t* bytes, int size) {
+// Whether the file is a whole PNG that the library reads; if so, keeps its visible box (or,
+// `whole`, the whole canvas). If not, the game reads it itself, and says what is wrong.
+EMSCRIPTEN_KEEPALIVE int decode_picture(const std::uint8_t* bytes, int size, int whole) {
+    sf::Image canvas;
     if (size <= 0 || !wholePng({bytes, static_cast<std::size_t>(size)}) ||
-        !decoded.loadFromMemory(bytes, static_cast<std::size_t>(size))) {
-        return nullptr;
+        !canvas.loadFromMemory(bytes, static_cast<std::size_t>(size))) {
+        return 0;
     }
-    return decoded.getPixelsPtr();
+    layout = layoutOf(canvas, whole != 0);
+    kept = keptPixels(std::move(canvas), layout);
+    return 1;
 }
 
-EMSCRIPTEN_KEEPALIVE int picture_width() {
-    return static_cast<int>(decoded.getSize().x);
+// The kept pixels (RGBA) and their count of bytes: none when nothing of the canvas shows.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* picture_pixels() {
+    return kept.getPixelsPtr();
 }
 
-EMSCRIPTEN_KEEPALIVE int picture_height() {
-    return static_cast<int>(decoded.getSize().y);
+EMSCRIPTEN_KEEPALIVE int picture_bytes() {
+    return static_cast<int>(4 * kept.getSize().x * kept.getSize().y);
+}
+
+// The canvas's size, the box's place and size on it, and whether every pixel is solid.
+EMSCRIPTEN_KEEPALIVE int picture_layout(int what) {
+    switch (what) {
+    case 0:
+        return static_cast<int>(layout.size.x);
+    case 1:
+        return static_cast<int>(layout.size.y);
+    case 2:
+        return layout.box.position.x;
+    case 3:
+        return layout.box.position.y;
+    case 4:
+        return layout.box.size.x;
+    case 5:
+        return layout.box.size.y;
+    default:
+        return layout.opaque ? 1 : 0;
+    }
 }
 }
 

@@ -9,6 +9,7 @@
 #include <emscripten/html5.h>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The page's side of the pictures: a worker (picture-worker.js, beside the page) fetches and
@@ -17,7 +18,7 @@
 // Where there is no worker, or it fails, the files are fetched here and the game decodes
 // them itself.
 // clang-format off
-EM_JS(void, fitcheck_ask_picture, (const char* url), {
+EM_JS(void, fitcheck_ask_picture, (const char* url, int whole), {
     const pictures = Module.fitcheckPictures || (Module.fitcheckPictures = (() => {
         const state = { answers: [], asked: [], worker: null, fetched: Promise.resolve() };
         const answered = (answer) => {
@@ -46,14 +47,15 @@ EM_JS(void, fitcheck_ask_picture, (const char* url), {
     })());
     const asked = UTF8ToString(url);
     pictures.asked.push(asked);
-    if (pictures.worker) pictures.worker.postMessage({ url: asked });
+    if (pictures.worker) pictures.worker.postMessage({ url: asked, whole: whole !== 0 });
     else pictures.fetchHere(asked);
 });
 EM_JS(int, fitcheck_picture_answered, (), {
     return Module.fitcheckPictures && Module.fitcheckPictures.answers.length > 0 ? 1 : 0;
 });
-// The oldest answer's size: its pixels' width and height, or 0 and 0 with the file's bytes,
-// or -1 for no file at all.
+// The oldest answer's canvas: its width and height, or 0 and 0 with the file's bytes, or -1
+// for no file at all; then where the kept box stands on it (x, y, width, height), and whether
+// the canvas is all solid.
 EM_JS(int, fitcheck_picture_width, (), {
     const answer = Module.fitcheckPictures.answers[0];
     return answer.pixels ? answer.width : answer.bytes ? 0 : -1;
@@ -61,6 +63,12 @@ EM_JS(int, fitcheck_picture_width, (), {
 EM_JS(int, fitcheck_picture_height, (), {
     const answer = Module.fitcheckPictures.answers[0];
     return answer.pixels ? answer.height : 0;
+});
+EM_JS(int, fitcheck_picture_box, (int what), {
+    return Module.fitcheckPictures.answers[0].box[what];
+});
+EM_JS(int, fitcheck_picture_opaque, (), {
+    return Module.fitcheckPictures.answers[0].opaque ? 1 : 0;
 });
 EM_JS(int, fitcheck_picture_bytes, (), {
     const answer = Module.fitcheckPictures.answers[0];
@@ -105,27 +113,43 @@ namespace {
 
 class PageDecoder final : public PictureDecoder {
 public:
-    void ask(const std::filesystem::path& file) override {
-        asked.push_back(file);
+    void ask(const std::filesystem::path& file, bool whole) override {
+        asked.push_back({file, whole});
         // The pictures lie beside the page as they lie beside the program's root.
         const std::string url = std::filesystem::absolute(file).lexically_normal().relative_path();
-        fitcheck_ask_picture(url.c_str());
+        fitcheck_ask_picture(url.c_str(), whole ? 1 : 0);
     }
 
     bool answered() const override { return fitcheck_picture_answered() != 0; }
 
-    std::optional<sf::Image> answer() override {
-        const std::filesystem::path file = asked.front();
+    std::optional<KeptPixels> answer() override {
+        const auto [file, whole] = asked.front();
         asked.pop_front();
         const int width = fitcheck_picture_width();
         const int height = fitcheck_picture_height();
+        KeptPixels kept;
+        if (width > 0 && height > 0) {
+            kept.layout.size = {static_cast<unsigned>(width), static_cast<unsigned>(height)};
+            kept.layout.box = {{fitcheck_picture_box(0), fitcheck_picture_box(1)},
+                               {fitcheck_picture_box(2), fitcheck_picture_box(3)}};
+            kept.layout.opaque = fitcheck_picture_opaque() != 0;
+        }
         std::vector<unsigned char> bytes(static_cast<std::size_t>(fitcheck_picture_bytes()));
         fitcheck_picture_take(bytes.data());
-        if (width > 0 && height > 0 &&
-            bytes.size() ==
-                    std::size_t{4} * static_cast<unsigned>(width) * static_cast<unsigned>(height)) {
-            return sf::Image({static_cast<unsigned>(width), static_cast<unsigned>(height)},
-                             bytes.data());
+        if (width > 0 && height > 0) {
+            // The box's pixels, or the whole canvas's where it was asked for whole; none where
+            // nothing shows.
+            kept.layout.whole = whole;
+            const sf::Vector2u size = kept.layout.box.size.x <= 0 ? sf::Vector2u{}
+                                      : whole                     ? kept.layout.size
+                                              : sf::Vector2u(kept.layout.box.size);
+            if (bytes.size() == std::size_t{4} * size.x * size.y) {
+                if (!bytes.empty()) {
+                    kept.pixels = sf::Image(size, bytes.data());
+                }
+                return kept;
+            }
+            return std::nullopt; // not what was asked for: the game decodes the file itself
         }
         if (width == 0) {
             // Not decoded there: the file goes where the game reads it, to say what is wrong.
@@ -139,7 +163,8 @@ public:
     }
 
 private:
-    std::deque<std::filesystem::path> asked; // in order, not yet answered
+    // In order, not yet answered: each file, and whether its whole canvas was asked for.
+    std::deque<std::pair<std::filesystem::path, bool>> asked;
 };
 
 } // namespace
