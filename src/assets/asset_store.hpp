@@ -28,11 +28,11 @@ public:
     AssetStore& operator=(const AssetStore&) = delete;
 
     // Takes one picture from the loader, if one is waiting, and makes its texture. While the
-    // scene moves, a large texture is made a strip a step (and in a page only what the opening
-    // shows is taken), as many steps as fit in an eighth
+    // scene moves, a large texture is made a strip a step, as many steps as fit in an eighth
     // of a frame (1 to 25 ms): a large texture takes a frame's time under a software renderer.
-    // Whether anything came in. A picture the loader found damaged is loaded again here: the
-    // library says what is wrong and raises its error.
+    // In a page, only what the opening shows is taken while it moves. Whether anything came
+    // in. A picture the loader found damaged is loaded again here: the library says what is
+    // wrong and raises its error.
     bool update(bool moving);
     // Takes pictures until every one wanted `when` is in: the first frame's.
     void await(assets::When when);

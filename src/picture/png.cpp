@@ -24,6 +24,8 @@ struct FreeDecompressor {
     }
 };
 
+// Sixteen bytes as one value (GCC's and Clang's vector types, SSE2 or WebAssembly SIMD where
+// there is one): the Up filter adds them at once.
 using Chunk = std::uint8_t __attribute__((vector_size(16)));
 
 // PNG's Paeth predictor: of left, up and up-left, the one nearest to left + up - up-left,
@@ -37,6 +39,11 @@ int paeth(int left, int up, int up_left) {
     return high <= threshold ? low : up_left;
 }
 
+// Undoes one row's filter: `from` holds the row as filtered, `row` gets it unfiltered, given
+// the row above as it was before filtering (zeros above the first). `row` may lie before
+// `from` in the same buffer, the rows moved up against one another as they are read: every
+// byte is read before anything is written over it. The first pixel, with none to its left,
+// comes first: the loops after it need no test of where they are.
 bool unfilter(unsigned filter, unsigned char* row, const unsigned char* from,
               const unsigned char* above, std::size_t size) {
     constexpr std::size_t step = 4; // bytes per pixel
@@ -79,7 +86,7 @@ bool unfilter(unsigned filter, unsigned char* row, const unsigned char* from,
         return true;
     case 4:
         for (std::size_t i = 0; i < step; ++i) {
-            row[i] = sum(from[i], above[i]);
+            row[i] = sum(from[i], above[i]); // the Paeth guess with nothing to the left
         }
         for (std::size_t i = step; i < size; ++i) {
             row[i] = sum(from[i],
