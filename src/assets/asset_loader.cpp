@@ -28,26 +28,31 @@ sf::Image boxOf(std::vector<unsigned char>& rows, sf::Vector2u size, const sf::I
     return sf::Image(sf::Vector2u(box.size), rows.data());
 }
 
+// Where a picture's kept pixels stand on its canvas: a button's box alone, a picture's box
+// or whole canvas and whether it is solid.
+PictureLayout layoutFor(const assets::File& file, CanvasPixels canvas) {
+    if (file.keep == assets::Keep::canvas) {
+        PictureLayout layout;
+        layout.size = canvas.size;
+        layout.box = visibleBounds(canvas);
+        return layout;
+    }
+    return layoutOf(canvas, file.keep == assets::Keep::whole_picture);
+}
+
 // What a picture keeps of its canvas decoded into `rows`, as kept() below keeps it of an
 // image: only the box copied out of the rows, never the whole canvas first.
 DecodedPicture keptOfRows(const assets::File& file, std::vector<unsigned char>& rows,
                           sf::Vector2u size) {
     DecodedPicture result;
     result.file = &file;
-    const CanvasPixels canvas{rows.data(), size};
-    if (file.keep == assets::Keep::canvas) {
-        result.layout.size = size;
-        result.layout.box = visibleBounds(canvas);
-    } else {
-        result.layout = layoutOf(canvas, file.keep == assets::Keep::whole_picture);
-    }
-    const sf::IntRect& box = result.layout.box;
-    if (box.size.x <= 0) {
+    result.layout = layoutFor(file, {rows.data(), size});
+    const sf::Vector2u kept_size = keptSize(result.layout);
+    if (kept_size == sf::Vector2u{}) {
         return result; // nothing shows
     }
-    result.pixels = result.layout.whole || box.size == sf::Vector2i(size)
-                            ? sf::Image(size, rows.data())
-                            : boxOf(rows, size, box);
+    result.pixels =
+            kept_size == size ? sf::Image(size, rows.data()) : boxOf(rows, size, result.layout.box);
     return result;
 }
 
@@ -81,15 +86,8 @@ DecodedPicture decode(const assets::File& file, std::vector<unsigned char>& rows
 DecodedPicture kept(const assets::File& file, sf::Image canvas) {
     DecodedPicture result;
     result.file = &file;
-    if (file.keep == assets::Keep::canvas) {
-        CroppedCanvas cropped = cropCanvas(canvas);
-        result.layout.size = cropped.size;
-        result.layout.box = cropped.box;
-        result.pixels = std::move(cropped.pixels);
-    } else {
-        result.layout = layoutOf(canvas, file.keep == assets::Keep::whole_picture);
-        result.pixels = keptPixels(std::move(canvas), result.layout); // no copy when kept whole
-    }
+    result.layout = layoutFor(file, {canvas.getPixelsPtr(), canvas.getSize()});
+    result.pixels = keptPixels(std::move(canvas), result.layout); // no copy when kept whole
     return result;
 }
 

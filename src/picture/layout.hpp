@@ -11,3 +11,7 @@ struct PictureLayout {
     bool opaque = false; // every pixel of the canvas solid
     bool whole = false;  // the texture holds the whole canvas
 };
+
+// The size of the pixels a picture's texture takes: the box alone, the whole canvas, or
+// nothing when nothing shows.
+sf::Vector2u keptSize(const PictureLayout& layout);

@@ -57,11 +57,19 @@ PictureLayout layoutOf(const sf::Image& canvas, bool whole) {
     return layoutOf(pixelsOf(canvas), whole);
 }
 
-sf::Image keptPixels(sf::Image canvas, const PictureLayout& layout) {
+sf::Vector2u keptSize(const PictureLayout& layout) {
     if (layout.box.size.x <= 0) {
         return {};
     }
-    if (layout.whole || layout.box.size == sf::Vector2i(layout.size)) {
+    return layout.whole ? layout.size : sf::Vector2u(layout.box.size);
+}
+
+sf::Image keptPixels(sf::Image canvas, const PictureLayout& layout) {
+    const sf::Vector2u size = keptSize(layout);
+    if (size == sf::Vector2u{}) {
+        return {};
+    }
+    if (size == layout.size) {
         return canvas;
     }
     sf::Image kept(sf::Vector2u(layout.box.size));

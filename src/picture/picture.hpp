@@ -41,7 +41,7 @@ sf::IntRect visibleBounds(const sf::Image& image, std::optional<sf::IntRect> are
 
 PictureLayout layoutOf(CanvasPixels canvas, bool whole = false);
 PictureLayout layoutOf(const sf::Image& canvas, bool whole = false);
-// The pixels the picture's texture takes: the box alone, or the whole canvas.
+// The pixels the picture's texture takes (keptSize() gives their size).
 sf::Image keptPixels(sf::Image canvas, const PictureLayout& layout);
 // The picture of pixels that keptPixels gave, handed to OpenGL (on the drawing thread).
 Picture makePicture(const sf::Image& kept, const PictureLayout& layout);

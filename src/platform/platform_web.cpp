@@ -1,6 +1,7 @@
 // The browser as the game's desktop: the page's canvas is the window, its drawing buffer
 // always 1920x1080 (the page scales it, packaging/web/index.html), and fullscreen goes
 // through the browser's Fullscreen API.
+#include "picture/layout.hpp"
 #include "platform/platform.hpp"
 
 #include <cpplocate/cpplocate.h>
@@ -140,9 +141,7 @@ public:
             // The box's pixels, or the whole canvas's where it was asked for whole; none where
             // nothing shows.
             kept.layout.whole = whole;
-            const sf::Vector2u size = kept.layout.box.size.x <= 0 ? sf::Vector2u{}
-                                      : whole                     ? kept.layout.size
-                                              : sf::Vector2u(kept.layout.box.size);
+            const sf::Vector2u size = keptSize(kept.layout);
             if (bytes.size() == std::size_t{4} * size.x * size.y) {
                 if (!bytes.empty()) {
                     kept.pixels = sf::Image(size, bytes.data());
