@@ -158,6 +158,47 @@ TEST(Png, UndoesEveryFilterAsTheLibraryDoes) {
     }
 }
 
+// Rows wide enough for runs of zeros to be taken whole: zeros that Sub turns into the pixel
+// to the left and Paeth into the row above (a row of zeros after a noisy one), zeros where
+// Paeth must still go byte by byte (a noisy pixel to their left), and runs cut short by one
+// byte, each filter after several others, against the library.
+TEST(Png, UndoesRunsOfZerosAsTheLibraryDoes) {
+    constexpr std::uint32_t width = 21, height = 75, row = 4 * width;
+    std::uint32_t noise = 777;
+    const auto next = [&noise] {
+        noise = noise * 1103515245u + 12345u;
+        return noise >> 16;
+    };
+    Bytes rows;
+    for (unsigned y = 0; y < height; ++y) {
+        rows.push_back(static_cast<unsigned char>((y + y / 5) % 5));
+        // All zeros; a noisy first pixel, then zeros; runs of 16 after the first pixel each
+        // zeros, zeros but their last byte, or noise.
+        const unsigned kind = y / 25;
+        unsigned run = 0;
+        for (unsigned i = 0; i < row; ++i) {
+            if (i >= 4 && (i - 4) % 16 == 0) {
+                run = next() % 3;
+            }
+            const bool noisy = kind == 1   ? i < 4
+                               : kind == 2 ? i < 4 || run == 2 || (run == 1 && (i - 4) % 16 == 15)
+                                           : false;
+            rows.push_back(static_cast<unsigned char>(noisy ? next() : 0));
+        }
+        if (y % 25 == 0) { // a noisy row for the zeros after it to copy or repeat
+            for (unsigned i = 0; i < row; ++i) {
+                rows[rows.size() - row + i] = static_cast<unsigned char>(next());
+            }
+        }
+    }
+    const Bytes png = makePng(width, height, rows);
+    sf::Image library;
+    ASSERT_TRUE(library.loadFromMemory(png.data(), png.size()));
+    const std::optional<sf::Image> ours = decodePng(png);
+    ASSERT_TRUE(ours.has_value());
+    EXPECT_TRUE(sameBytes(library, *ours));
+}
+
 TEST(Png, RefusesWhatItCannotReadRight) {
     const Bytes good = fileBytes(test::asset("img/Scene2_UI_Shirt2.png"));
     ASSERT_TRUE(decodePng(good).has_value());

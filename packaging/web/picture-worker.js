@@ -1,10 +1,10 @@
 // The game's pictures, fetched and decoded beside the page: the page has one thread, and a
 // picture decoded there holds up a frame for as long as it takes. This is the script of the
 // picture worker's program (src/platform/picture_worker_web.cpp), which decodes with the
-// game's own library, and keeps of it what the game keeps: the box around its visible pixels,
-// or the whole canvas. The page sends { url, whole }; the answer is { width, height, box: [x, y,
-// width, height], opaque, pixels } (the canvas's size, RGBA pixels of the box or the whole
-// canvas), or { bytes } where the file is not a whole PNG or the library cannot read it (the
+// game's own reader, as the desktop does, and keeps of it what the game keeps: the box around
+// its visible pixels, or the whole canvas. The page sends { url, whole }; the answer is { width,
+// height, box: [x, y, width, height], opaque, pixels } (the canvas's size, RGBA pixels of the
+// box or the whole canvas), or { bytes } where the file is not a whole PNG or cannot be read (the
 // game then reads it itself and says what is wrong with it), or {} when there is no such file.
 'use strict';
 

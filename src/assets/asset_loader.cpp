@@ -6,27 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 namespace {
 // Decoded pictures waiting for the drawing thread, at most: each holds up to a whole canvas.
 constexpr std::size_t max_waiting = 2;
-
-// The box's pixels, each of its rows moved up in `rows` against the one before (each row's
-// new place lies before its old one), then copied out once.
-sf::Image boxOf(std::vector<unsigned char>& rows, sf::Vector2u size, const sf::IntRect& box) {
-    const std::size_t width = std::size_t{4} * static_cast<unsigned>(box.size.x);
-    const std::size_t stride = std::size_t{4} * size.x;
-    for (std::size_t y = 0; y < static_cast<unsigned>(box.size.y); ++y) {
-        std::memmove(rows.data() + y * width,
-                     rows.data() + (static_cast<unsigned>(box.position.y) + y) * stride +
-                             std::size_t{4} * static_cast<unsigned>(box.position.x),
-                     width);
-    }
-    return sf::Image(sf::Vector2u(box.size), rows.data());
-}
 
 // Where a picture's kept pixels stand on its canvas: a button's box alone, a picture's box
 // or whole canvas and whether it is solid.
@@ -47,12 +32,7 @@ DecodedPicture keptOfRows(const assets::File& file, std::vector<unsigned char>& 
     DecodedPicture result;
     result.file = &file;
     result.layout = layoutFor(file, {rows.data(), size});
-    const sf::Vector2u kept_size = keptSize(result.layout);
-    if (kept_size == sf::Vector2u{}) {
-        return result; // nothing shows
-    }
-    result.pixels =
-            kept_size == size ? sf::Image(size, rows.data()) : boxOf(rows, size, result.layout.box);
+    result.pixels = keptPixels(rows, size, result.layout);
     return result;
 }
 

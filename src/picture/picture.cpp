@@ -4,6 +4,7 @@
 #include <SFML/Graphics/View.hpp>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -75,6 +76,27 @@ sf::Image keptPixels(sf::Image canvas, const PictureLayout& layout) {
     sf::Image kept(sf::Vector2u(layout.box.size));
     (void)kept.copy(canvas, {0, 0}, layout.box);
     return kept;
+}
+
+sf::Image keptPixels(std::vector<std::uint8_t>& rows, sf::Vector2u size,
+                     const PictureLayout& layout) {
+    const sf::Vector2u kept_size = keptSize(layout);
+    if (kept_size == sf::Vector2u{}) {
+        return {};
+    }
+    if (kept_size == size) {
+        return sf::Image(size, rows.data());
+    }
+    // Each of the box's rows moved up against the one before (its new place lies before its
+    // old one), then the box copied out once.
+    const std::size_t width = std::size_t{4} * kept_size.x, stride = std::size_t{4} * size.x;
+    for (std::size_t y = 0; y < kept_size.y; ++y) {
+        std::memmove(rows.data() + y * width,
+                     rows.data() + (static_cast<unsigned>(layout.box.position.y) + y) * stride +
+                             std::size_t{4} * static_cast<unsigned>(layout.box.position.x),
+                     width);
+    }
+    return sf::Image(kept_size, rows.data());
 }
 
 Picture makePicture(const sf::Image& kept, const PictureLayout& layout) {

@@ -10,6 +10,7 @@
 #include <SFML/System/Vector2.hpp>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // A picture from a full-window canvas. Most of each canvas is fully transparent, and a
 // fully transparent pixel changes nothing where it is drawn, so only the box around the
@@ -43,6 +44,10 @@ PictureLayout layoutOf(CanvasPixels canvas, bool whole = false);
 PictureLayout layoutOf(const sf::Image& canvas, bool whole = false);
 // The pixels the picture's texture takes (keptSize() gives their size).
 sf::Image keptPixels(sf::Image canvas, const PictureLayout& layout);
+// The same of a canvas decoded into `rows` (RGBA, row after row): only what is kept is copied
+// out, never the whole canvas first. The box's rows are moved within `rows` on the way.
+sf::Image keptPixels(std::vector<std::uint8_t>& rows, sf::Vector2u size,
+                     const PictureLayout& layout);
 // The picture of pixels that keptPixels gave, handed to OpenGL (on the drawing thread).
 Picture makePicture(const sf::Image& kept, const PictureLayout& layout);
 Picture cropPicture(const sf::Image& canvas, bool whole = false);

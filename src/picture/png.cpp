@@ -39,16 +39,41 @@ int paeth(int left, int up, int up_left) {
     return high <= threshold ? low : up_left;
 }
 
+bool zero(const unsigned char* at, std::size_t size) {
+    unsigned char any = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        any |= at[i];
+    }
+    return any == 0;
+}
+
 // Undoes one row's filter: `from` holds the row as filtered, `row` gets it unfiltered, given
 // the row above as it was before filtering (zeros above the first). `row` may lie before
 // `from` in the same buffer, the rows moved up against one another as they are read: every
 // byte is read before anything is written over it. The first pixel, with none to its left,
 // comes first: the loops after it need no test of where they are.
+//
+// Sub and Paeth go sixteen bytes at a time where their filtered bytes are zeros, as across
+// the transparent three quarters of most of the game's canvases: Sub then repeats the pixel
+// to the left, and Paeth, where the pixel to the left equals the one above it, copies the
+// row above (its guess is then "up" in every byte, and stays so along the run).
 bool unfilter(unsigned filter, unsigned char* row, const unsigned char* from,
               const unsigned char* above, std::size_t size) {
-    constexpr std::size_t step = 4; // bytes per pixel
+    constexpr std::size_t step = 4, run = 16; // bytes per pixel; per run tried at once
     const auto sum = [](unsigned a, unsigned b) {
         return static_cast<unsigned char>(a + b);
+    };
+    // Byte by byte from the second pixel on, but a run at a time where `whole` takes it.
+    const auto unfilterRest = [&](auto one, auto whole) {
+        for (std::size_t i = step; i < size;) {
+            if (i + run <= size && zero(from + i, run) && whole(i)) {
+                i += run;
+                continue;
+            }
+            for (const std::size_t end = std::min(size, i + run); i < end; ++i) {
+                row[i] = one(i);
+            }
+        }
     };
     switch (filter) {
     case 0:
@@ -58,9 +83,13 @@ bool unfilter(unsigned filter, unsigned char* row, const unsigned char* from,
         for (std::size_t i = 0; i < step; ++i) {
             row[i] = from[i];
         }
-        for (std::size_t i = step; i < size; ++i) {
-            row[i] = sum(from[i], row[i - step]);
-        }
+        unfilterRest([&](std::size_t i) { return sum(from[i], row[i - step]); },
+                     [&](std::size_t i) {
+                         for (std::size_t k = 0; k < run; ++k) {
+                             row[i + k] = row[i + k - step];
+                         }
+                         return true;
+                     });
         return true;
     case 2: {
         std::size_t i = 0;
@@ -88,10 +117,18 @@ bool unfilter(unsigned filter, unsigned char* row, const unsigned char* from,
         for (std::size_t i = 0; i < step; ++i) {
             row[i] = sum(from[i], above[i]); // the Paeth guess with nothing to the left
         }
-        for (std::size_t i = step; i < size; ++i) {
-            row[i] = sum(from[i],
-                         static_cast<unsigned>(paeth(row[i - step], above[i], above[i - step])));
-        }
+        unfilterRest(
+                [&](std::size_t i) {
+                    return sum(from[i], static_cast<unsigned>(
+                                                paeth(row[i - step], above[i], above[i - step])));
+                },
+                [&](std::size_t i) {
+                    if (std::memcmp(row + i - step, above + i - step, step) != 0) {
+                        return false;
+                    }
+                    std::memcpy(row + i, above + i, run);
+                    return true;
+                });
         return true;
     default:
         return false;

@@ -1,6 +1,6 @@
 // The page's picture worker, a program of its own beside the game's (packaging/web/
-// picture-worker.js is its side in the page's script): the library's decoder, the faster one
-// in WebAssembly, run where it holds up no frame, and the visible box found there too.
+// picture-worker.js is its side in the page's script): the game's own reader, as on the
+// desktop, run where it holds up no frame, and the visible box found there too.
 #include "picture/picture.hpp"
 #include "picture/png.hpp"
 
@@ -8,23 +8,37 @@
 #include <cstddef>
 #include <cstdint>
 #include <emscripten/emscripten.h>
+#include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace {
 // What was kept of the last picture decoded, until the next: the worker takes one file at a
 // time. Kept here as the game keeps it, so that the page's one thread only copies it in.
 sf::Image kept;
 PictureLayout layout;
+// The inflated rows, kept from one picture to the next as the desktop's loader keeps them.
+std::vector<std::uint8_t> rows;
 } // namespace
 
 extern "C" {
 
-// Whether the file is a whole PNG that the library reads; if so, keeps its visible box (or,
-// `whole`, the whole canvas). If not, the game reads it itself, and says what is wrong.
+// Whether the file is a whole PNG that the game's reader (or, for another kind of PNG, the
+// library) reads; if so, keeps its visible box (or, `whole`, the whole canvas). If not, the
+// game reads it itself, and says what is wrong.
 EMSCRIPTEN_KEEPALIVE int decode_picture(const std::uint8_t* bytes, int size, int whole) {
+    if (size <= 0) {
+        return 0;
+    }
+    const std::span<const std::uint8_t> file(bytes, static_cast<std::size_t>(size));
+    if (const std::optional<sf::Vector2u> canvas = decodePngRows(file, rows)) {
+        layout = layoutOf(CanvasPixels{rows.data(), *canvas}, whole != 0);
+        kept = keptPixels(rows, *canvas, layout);
+        return 1;
+    }
     sf::Image canvas;
-    if (size <= 0 || !wholePng({bytes, static_cast<std::size_t>(size)}) ||
-        !canvas.loadFromMemory(bytes, static_cast<std::size_t>(size))) {
+    if (!wholePng(file) || !canvas.loadFromMemory(bytes, file.size())) {
         return 0;
     }
     layout = layoutOf(canvas, whole != 0);

@@ -4,6 +4,8 @@
 //                                       window manager's close button does
 //   xtool shot WINDOW_ID OUT.png        save the window's contents as a PNG
 //   xtool pixel FILE.png X Y            print the pixel's R G B A
+//   xtool rgba FILE.png                 write the picture's RGBA bytes as the library decodes
+//                                       them, row after row, to standard output
 //   xtool opaque-point BUTTON.png [OTHER.png ...]
 //                                       print "X Y" of a solid pixel of BUTTON (alpha > 128)
 //                                       that is solid in no OTHER picture, as deep inside
@@ -217,6 +219,14 @@ int printPixel(const std::string& path, unsigned x, unsigned y) {
     const sf::Color c = image.getPixel({x, y});
     std::cout << int(c.r) << ' ' << int(c.g) << ' ' << int(c.b) << ' ' << int(c.a) << '\n';
     return 0;
+}
+
+int writeRgba(const std::string& path) {
+    const sf::Image image = load(path);
+    const std::size_t size = std::size_t{4} * image.getSize().x * image.getSize().y;
+    std::cout.write(reinterpret_cast<const char*>(image.getPixelsPtr()),
+                    static_cast<std::streamsize>(size));
+    return std::cout.flush() ? 0 : 1;
 }
 
 bool solidAt(const sf::Image& image, unsigned x, unsigned y) {
@@ -801,6 +811,7 @@ int scribble(Window window, int x, int y, int w, int h) {
 
 int usage() {
     std::cerr << "usage: xtool close WINDOW_ID | shot WINDOW_ID OUT.png | pixel FILE.png X Y |\n"
+                 "       rgba FILE.png |\n"
                  "       opaque-point BUTTON.png [OTHER.png ...] |\n"
                  "       match SHOT.png REF.png [EXCLUDE.png ...] |\n"
                  "       match-at SHOT.png REF.png X Y W H [RX RY] | stack OUT.png PIC.png... |\n"
@@ -827,6 +838,8 @@ int main(int argc, char** argv) {
         return screenshot(parseWindow(argv[2]), args[2]);
     if (command == "pixel" && args.size() == 4)
         return printPixel(args[1], parseCoordinate(argv[3]), parseCoordinate(argv[4]));
+    if (command == "rgba" && args.size() == 2)
+        return writeRgba(args[1]);
     if (command == "opaque-point" && args.size() >= 2)
         return opaquePoint(args[1], {args.begin() + 2, args.end()});
     if (command == "match" && args.size() >= 3)

@@ -10,6 +10,8 @@
 #   keys      both endings by keys alone in the frame; the second steps into the wardrobe by
 #             the keypad's Enter, a real X key (no driver's key is what a keypad sends)
 #   touch     the good ending by taps (Firefox; WebKitWebDriver's touches come as mouse events)
+#   pictures  every picture as the picture worker decodes it, byte for byte the library's
+#             pixels (with WEB_PICTURE_SUMS, their sums as web_test.sh makes them)
 # and in each, no console error or uncaught error. The page is the tests' copy of index.html,
 # test.html, which loads console-hook.js first (MiniBrowser passes no console to its driver).
 # Run it in the browsers' root (web_test.sh does, through scripts/in-root):
@@ -128,6 +130,19 @@ $(good_by tapon)
 waitfor $in_game.__touches === 5 1000
 clean
 EOF
+fi
+
+if [[ -n ${WEB_PICTURE_SUMS:-} ]]; then
+    if check=$(pictures_as_decoded "$WEB_PICTURE_SUMS"); then
+        part pictures <<EOF
+open ${game}test.html
+$check
+clean
+EOF
+    else
+        failures=$((failures + 1))
+        step "FAIL: pictures: no sums in $WEB_PICTURE_SUMS"
+    fi
 fi
 
 ((failures == 0)) || {

@@ -15,6 +15,8 @@
 #      and the sound resumed when the page shows again;
 #   5. a picture missing, a picture broken, WebGL turned off: the page says what; the
 #      picture worker's program missing: it plays on, the pictures decoded by the game;
+#      every picture as the picture worker decodes it, byte for byte the library's pixels
+#      (WEB_PICTURE_SUMS names their sums, as web_test.sh makes them; without it, not run);
 #   6. the page at rest at the unlocked opening, every picture in: Chromium's processes'
 #      CPU over 4 s, after 7 s of settling, at most 5 % of a core, without a pad and with one
 #      connected (then nothing drawn either);
@@ -28,8 +30,8 @@
 #
 # OUTDIR keeps each part's commands' answers (*.out) and the pages' console (*.console).
 # WEB_PARTS=REGEX runs only the parts whose names match (opening, mouse, keys, touch, pad,
-# cross-origin, settings, phone, iphone, no-worker, missing, broken, no-webgl, offline, update,
-# rest, padrest, swing); WEB_SKIP=REGEX leaves out those whose names match.
+# cross-origin, settings, phone, iphone, no-worker, pictures, missing, broken, no-webgl,
+# offline, update, rest, padrest, swing); WEB_SKIP=REGEX leaves out those whose names match.
 set -euo pipefail
 
 [[ $# -eq 2 ]] || {
@@ -316,6 +318,20 @@ $(feed_at 0)
 clickon img/UI_GetDressed_Button.png
 expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
 EOF
+if [[ -n ${WEB_PICTURE_SUMS:-} ]] && wanted pictures; then
+    if check=$(pictures_as_decoded "$WEB_PICTURE_SUMS"); then
+        part pictures --size 1280,720 <<EOF
+open ${game}index.html
+$check
+clean
+EOF
+    else
+        failures=$((failures + 1))
+        step "FAIL: pictures: no sums in $WEB_PICTURE_SUMS"
+    fi
+elif [[ -z ${WEB_PICTURE_SUMS:-} ]]; then
+    step "pictures: not run (no WEB_PICTURE_SUMS)"
+fi
 for what in missing:UI_Post2.png broken:Scene2_UI_Shirt3.png; do
     serve "$out/${what%%:*}"
     part "${what%%:*}" --size 1280,720 <<EOF

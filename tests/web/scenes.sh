@@ -73,3 +73,22 @@ key Enter
 expect 95 60000 img/Bad_End.png
 EOF
 }
+
+# pictures_as_decoded SUMS: the page's picture worker asked for every picture's whole canvas
+# in turn, as the game asks for one; each answer must be the library's RGBA bytes. SUMS has a
+# line "SHA-256 NAME" for each picture (web_test.sh makes it natively, from `xtool rgba`).
+# Fails, printing nothing, when SUMS holds none: call it outside the part's commands.
+pictures_as_decoded() {
+    local expected
+    expected=$(awk '{ printf "%s\"%s\":\"%s\"", (NR > 1 ? "," : ""), $2, $1 }' "$1")
+    [[ -n $expected ]] || {
+        echo "error: no pictures in $1" >&2
+        return 1
+    }
+    cat <<EOF
+eval void (async (expected) => { const worker = new Worker("picture-worker.js"); const differ = []; for (const [name, sum] of Object.entries(expected)) { const answer = await new Promise((done) => { worker.onmessage = (e) => done(e.data); worker.postMessage({ url: "assets/img/" + name, whole: true }); }); if (!answer.pixels) { differ.push(name + " (no pixels)"); continue; } const hash = new Uint8Array(await crypto.subtle.digest("SHA-256", answer.pixels)); const hex = Array.from(hash, (b) => b.toString(16).padStart(2, "0")).join(""); if (hex !== sum) differ.push(name); } worker.terminate(); return differ.length ? "differ: " + differ.join(" ") : "same, " + Object.keys(expected).length + " pictures"; })({$expected}).then((r) => { window.__pictures = r; }, (e) => { window.__pictures = "failed: " + e; })
+waitfor typeof window.__pictures === "string" 120000
+eval window.__pictures
+waitfor window.__pictures.startsWith("same") 1000
+EOF
+}

@@ -62,6 +62,12 @@ browsers_root=(env FITCHECK_ROOT_NAME=browsers FITCHECK_ROOT_SUITE=trixie
     FITCHECK_ROOT_PACKAGES="firefox-esr webkit2gtk-driver xvfb xauth xdotool nodejs python3 libgl1-mesa-dri fonts-dejavu-core gstreamer1.0-plugins-base gstreamer1.0-plugins-good unzip")
 "${browsers_root[@]}" "$repo/scripts/in-root" --setup >"$build/web-test-root.log" 2>&1 ||
     fail "the browsers' root: $(tail -n 1 "$build/web-test-root.log")"
+# Every picture's bytes as the library decodes them natively, for the page's worker to match.
+WEB_PICTURE_SUMS=$build/web-test-pictures.sha256
+"$repo/scripts/in-root" sh -c 'cd "$1/assets/img" && for f in *.png; do "$2" rgba "$f" | sha256sum | sed "s|-\$|$f|"; done' \
+    sums "$repo" "$build/bin/xtool" >"$WEB_PICTURE_SUMS" || fail "the pictures' sums: xtool rgba failed"
+(($(wc -l <"$WEB_PICTURE_SUMS") == $(ls "$repo"/assets/img/*.png | wc -l))) || fail "the pictures' sums: $(wc -l <"$WEB_PICTURE_SUMS") lines"
+export WEB_PICTURE_SUMS
 # The parts that time Chromium (its CPU at rest, the swing's frames) come after, alone.
 timed='rest|padrest|swing'
 plays=()
@@ -69,7 +75,7 @@ plays=()
     >"$build/web-test-chromium.log" 2>&1 &
 plays+=("$!:chromium:$build/web-test")
 for engine in firefox webkit; do
-    "${browsers_root[@]}" "$repo/scripts/in-root" "$repo/tests/web/engines.sh" "$engine" "$zip" "$build/web-test-$engine" \
+    "${browsers_root[@]}" "$repo/scripts/in-root" env WEB_PICTURE_SUMS="$WEB_PICTURE_SUMS" "$repo/tests/web/engines.sh" "$engine" "$zip" "$build/web-test-$engine" \
         >"$build/web-test-$engine.log" 2>&1 &
     plays+=("$!:$engine:$build/web-test-$engine")
 done
