@@ -122,6 +122,24 @@ bool sameBytes(const sf::Image& library, const sf::Image& ours) {
            std::equal(library.getPixelsPtr(), library.getPixelsPtr() + size, ours.getPixelsPtr());
 }
 
+// The PNG of these rows (see makePng) read by us to the bytes the library reads.
+::testing::AssertionResult readAsTheLibraryReads(std::uint32_t width, std::uint32_t height,
+                                                 const Bytes& rows) {
+    const Bytes png = makePng(width, height, rows);
+    sf::Image library;
+    if (!library.loadFromMemory(png.data(), png.size())) {
+        return ::testing::AssertionFailure() << "the library cannot read it";
+    }
+    const std::optional<sf::Image> ours = decodePng(png);
+    if (!ours) {
+        return ::testing::AssertionFailure() << "we cannot read it";
+    }
+    if (!sameBytes(library, *ours)) {
+        return ::testing::AssertionFailure() << "our bytes differ from the library's";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(Png, ReadsEveryPictureToTheLibrarysBytes) {
     const std::vector<std::filesystem::path> files = gamePictures();
     ASSERT_FALSE(files.empty());
@@ -149,12 +167,7 @@ TEST(Png, UndoesEveryFilterAsTheLibraryDoes) {
                 rows.push_back(static_cast<unsigned char>(noise >> 16));
             }
         }
-        const Bytes png = makePng(width, height, rows);
-        sf::Image library;
-        ASSERT_TRUE(library.loadFromMemory(png.data(), png.size()));
-        const std::optional<sf::Image> ours = decodePng(png);
-        ASSERT_TRUE(ours.has_value());
-        EXPECT_TRUE(sameBytes(library, *ours));
+        EXPECT_TRUE(readAsTheLibraryReads(width, height, rows));
     }
 }
 
@@ -191,12 +204,7 @@ TEST(Png, UndoesRunsOfZerosAsTheLibraryDoes) {
             }
         }
     }
-    const Bytes png = makePng(width, height, rows);
-    sf::Image library;
-    ASSERT_TRUE(library.loadFromMemory(png.data(), png.size()));
-    const std::optional<sf::Image> ours = decodePng(png);
-    ASSERT_TRUE(ours.has_value());
-    EXPECT_TRUE(sameBytes(library, *ours));
+    EXPECT_TRUE(readAsTheLibraryReads(width, height, rows));
 }
 
 TEST(Png, RefusesWhatItCannotReadRight) {

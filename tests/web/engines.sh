@@ -133,16 +133,7 @@ EOF
 fi
 
 if [[ -n ${WEB_PICTURE_SUMS:-} ]]; then
-    if check=$(pictures_as_decoded "$WEB_PICTURE_SUMS"); then
-        part pictures <<EOF
-open ${game}test.html
-$check
-clean
-EOF
-    else
-        failures=$((failures + 1))
-        step "FAIL: pictures: no sums in $WEB_PICTURE_SUMS"
-    fi
+    pictures_part test.html
 fi
 
 ((failures == 0)) || {

@@ -318,18 +318,9 @@ $(feed_at 0)
 clickon img/UI_GetDressed_Button.png
 expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
 EOF
-if [[ -n ${WEB_PICTURE_SUMS:-} ]] && wanted pictures; then
-    if check=$(pictures_as_decoded "$WEB_PICTURE_SUMS"); then
-        part pictures --size 1280,720 <<EOF
-open ${game}index.html
-$check
-clean
-EOF
-    else
-        failures=$((failures + 1))
-        step "FAIL: pictures: no sums in $WEB_PICTURE_SUMS"
-    fi
-elif [[ -z ${WEB_PICTURE_SUMS:-} ]]; then
+if [[ -n ${WEB_PICTURE_SUMS:-} ]]; then
+    pictures_part index.html --size 1280,720
+else
     step "pictures: not run (no WEB_PICTURE_SUMS)"
 fi
 for what in missing:UI_Post2.png broken:Scene2_UI_Shirt3.png; do

@@ -77,7 +77,7 @@ EOF
 # pictures_as_decoded SUMS: the page's picture worker asked for every picture's whole canvas
 # in turn, as the game asks for one; each answer must be the library's RGBA bytes. SUMS has a
 # line "SHA-256 NAME" for each picture (web_test.sh makes it natively, from `xtool rgba`).
-# Fails, printing nothing, when SUMS holds none: call it outside the part's commands.
+# Fails, printing nothing, when SUMS holds none: pictures_part calls it.
 pictures_as_decoded() {
     local expected
     expected=$(awk '{ printf "%s\"%s\":\"%s\"", (NR > 1 ? "," : ""), $2, $1 }' "$1")
@@ -90,5 +90,22 @@ eval void (async (expected) => { const worker = new Worker("picture-worker.js");
 waitfor typeof window.__pictures === "string" 120000
 eval window.__pictures
 waitfor window.__pictures.startsWith("same") 1000
+EOF
+}
+
+# pictures_part PAGE [PART OPTIONS...]: the part "pictures" on the site's PAGE, with the sums
+# that WEB_PICTURE_SUMS names (needs the calling script's part, step and failures).
+pictures_part() {
+    local page=$1 check
+    shift
+    if ! check=$(pictures_as_decoded "$WEB_PICTURE_SUMS"); then
+        failures=$((failures + 1))
+        step "FAIL: pictures: no sums in $WEB_PICTURE_SUMS"
+        return 0
+    fi
+    part pictures "$@" <<EOF
+open ${game}$page
+$check
+clean
 EOF
 }
