@@ -11,7 +11,7 @@
 #             the keypad's Enter, a real X key (no driver's key is what a keypad sends)
 #   touch     the good ending by taps (Firefox; WebKitWebDriver's touches come as mouse events)
 #   pictures  every picture as the picture worker decodes it, byte for byte the library's
-#             pixels (with WEB_PICTURE_SUMS, their sums as web_test.sh makes them)
+#             pixels (WEB_PICTURE_SUMS names their sums, as web_test.sh makes them)
 # and in each, no console error or uncaught error. The page is the tests' copy of index.html,
 # test.html, which loads console-hook.js first (MiniBrowser passes no console to its driver).
 # Run it in the browsers' root (web_test.sh does, through scripts/in-root):
@@ -134,6 +134,9 @@ fi
 
 if [[ -n ${WEB_PICTURE_SUMS:-} ]]; then
     pictures_part test.html
+else
+    failures=$((failures + 1))
+    step "FAIL: pictures: no WEB_PICTURE_SUMS (web_test.sh makes them)"
 fi
 
 ((failures == 0)) || {

@@ -16,7 +16,7 @@
 #   5. a picture missing, a picture broken, WebGL turned off: the page says what; the
 #      picture worker's program missing: it plays on, the pictures decoded by the game;
 #      every picture as the picture worker decodes it, byte for byte the library's pixels
-#      (WEB_PICTURE_SUMS names their sums, as web_test.sh makes them; without it, not run);
+#      (WEB_PICTURE_SUMS names their sums, as web_test.sh makes them);
 #   6. the page at rest at the unlocked opening, every picture in: Chromium's processes'
 #      CPU over 4 s, after 7 s of settling, at most 5 % of a core, without a pad and with one
 #      connected (then nothing drawn either);
@@ -320,8 +320,9 @@ expect 60 60000 img/Scene2_UI_BGR.png $dressing_over
 EOF
 if [[ -n ${WEB_PICTURE_SUMS:-} ]]; then
     pictures_part index.html --size 1280,720
-else
-    step "pictures: not run (no WEB_PICTURE_SUMS)"
+elif wanted pictures; then
+    failures=$((failures + 1))
+    step "FAIL: pictures: no WEB_PICTURE_SUMS (web_test.sh makes them; WEB_SKIP=pictures leaves the part out)"
 fi
 for what in missing:UI_Post2.png broken:Scene2_UI_Shirt3.png; do
     serve "$out/${what%%:*}"

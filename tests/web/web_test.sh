@@ -67,11 +67,10 @@ WEB_PICTURE_SUMS=$build/web-test-pictures.sha256
 "$repo/scripts/in-root" sh -c 'cd "$1/assets/img" && for f in *.png; do "$2" rgba "$f" | sha256sum | sed "s|-\$|$f|"; done' \
     sums "$repo" "$build/bin/xtool" >"$WEB_PICTURE_SUMS" || fail "the pictures' sums: xtool rgba failed"
 (($(wc -l <"$WEB_PICTURE_SUMS") == $(ls "$repo"/assets/img/*.png | wc -l))) || fail "the pictures' sums: $(wc -l <"$WEB_PICTURE_SUMS") lines"
-export WEB_PICTURE_SUMS
 # The parts that time Chromium (its CPU at rest, the swing's frames) come after, alone.
 timed='rest|padrest|swing'
 plays=()
-"$repo/scripts/make-web" --run env WEB_SKIP="$timed" "$repo/tests/web/play.sh" "$zip" "$build/web-test" \
+"$repo/scripts/make-web" --run env WEB_SKIP="$timed" WEB_PICTURE_SUMS="$WEB_PICTURE_SUMS" "$repo/tests/web/play.sh" "$zip" "$build/web-test" \
     >"$build/web-test-chromium.log" 2>&1 &
 plays+=("$!:chromium:$build/web-test")
 for engine in firefox webkit; do
