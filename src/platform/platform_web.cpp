@@ -9,6 +9,7 @@
 #include <emscripten/em_js.h>
 #include <emscripten/html5.h>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,16 +136,18 @@ public:
                                {fitcheck_picture_box(2), fitcheck_picture_box(3)}};
             kept.layout.opaque = fitcheck_picture_opaque() != 0;
         }
-        std::vector<unsigned char> bytes(static_cast<std::size_t>(fitcheck_picture_bytes()));
-        fitcheck_picture_take(bytes.data());
+        // Not written with zeros first: the answer is copied over every byte of it.
+        const auto count = static_cast<std::size_t>(fitcheck_picture_bytes());
+        const auto bytes = std::make_unique_for_overwrite<unsigned char[]>(count);
+        fitcheck_picture_take(bytes.get());
         if (width > 0 && height > 0) {
             // The box's pixels, or the whole canvas's where it was asked for whole; none where
             // nothing shows.
             kept.layout.whole = whole;
             const sf::Vector2u size = keptSize(kept.layout);
-            if (bytes.size() == std::size_t{4} * size.x * size.y) {
-                if (!bytes.empty()) {
-                    kept.pixels = sf::Image(size, bytes.data());
+            if (count == std::size_t{4} * size.x * size.y) {
+                if (count > 0) {
+                    kept.pixels = sf::Image(size, bytes.get());
                 }
                 return kept;
             }
@@ -155,8 +158,8 @@ public:
             std::error_code error;
             std::filesystem::create_directories(file.parent_path(), error);
             std::ofstream(file, std::ios::binary)
-                    .write(reinterpret_cast<const char*>(bytes.data()),
-                           static_cast<std::streamsize>(bytes.size()));
+                    .write(reinterpret_cast<const char*>(bytes.get()),
+                           static_cast<std::streamsize>(count));
         }
         return std::nullopt;
     }
