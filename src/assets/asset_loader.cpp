@@ -13,16 +13,16 @@ namespace {
 // Decoded pictures waiting for the drawing thread, at most: each holds up to a whole canvas.
 constexpr std::size_t max_waiting = 2;
 
-// Where a picture's kept pixels stand on its canvas: a button's box alone, a picture's box
-// or whole canvas and whether it is solid.
-PictureLayout layoutFor(const assets::File& file, CanvasPixels canvas) {
+// Of a canvas's layout, what a picture keeps: a button only where its box stands.
+PictureLayout keptLayout(const assets::File& file, PictureLayout layout) {
     if (file.keep == assets::Keep::canvas) {
-        PictureLayout layout;
-        layout.size = canvas.size;
-        layout.box = visibleBounds(canvas);
-        return layout;
+        layout.opaque = layout.whole = false;
     }
-    return layoutOf(canvas, file.keep == assets::Keep::whole_picture);
+    return layout;
+}
+
+PictureLayout layoutFor(const assets::File& file, CanvasPixels canvas) {
+    return keptLayout(file, layoutOf(canvas, file.keep == assets::Keep::whole_picture));
 }
 
 // What a picture keeps of its canvas decoded into `rows`, as kept() below keeps it of an
@@ -36,15 +36,12 @@ DecodedPicture keptOfRows(const assets::File& file, std::vector<unsigned char>& 
     return result;
 }
 
-// What the platform kept of a picture, as the game keeps it (a button's box has no more to it).
+// What the platform kept of a picture, as the game keeps it.
 DecodedPicture keptBy(const assets::File& file, KeptPixels answer) {
     DecodedPicture result;
     result.file = &file;
     result.pixels = std::move(answer.pixels);
-    result.layout = answer.layout;
-    if (file.keep == assets::Keep::canvas) {
-        result.layout.opaque = result.layout.whole = false;
-    }
+    result.layout = keptLayout(file, answer.layout);
     return result;
 }
 

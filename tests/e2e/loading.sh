@@ -16,10 +16,10 @@
 #     error, the window gone within 1 s.
 #  5. The swing keeps its pace, 50/60 s within 10 % (and the one frame the unlock waits
 #     for to show), on one llvmpipe thread while the rest loads (every picture but the
-#     endings handed over before the phone unlocks), and no frame of it comes late: none takes more than three times the
-#     mean of its two neighbours (the goal is twice; the bound leaves room for a busy
-#     machine, while a large texture made on the drawing thread costs a frame of the
-#     swing two to five times its neighbours here).
+#     endings handed over before the phone unlocks), and no frame of it comes late: none
+#     takes more than three times the mean of its two neighbours (the goal is twice; the
+#     bound leaves room for a busy machine, while a large texture made on the drawing
+#     thread costs a frame of the swing two to five times its neighbours here).
 #
 # Environment (set by CTest): FITCHECK_BIN, XTOOL, FITCHECK_ASSETS, E2E_SCRATCH.
 export E2E_OWN_X=1
