@@ -10,6 +10,7 @@
 
 #include "bench_common.hpp"
 #include "game.hpp"
+#include "platform/platform.hpp"
 
 #include <SFML/Window/Context.hpp>
 #include <cstdio>
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     const bench::Options options = bench::parse(static_cast<int>(common.size()), common.data());
     bench::Recorder recorder(options);
 
+    platform::prepareMemory();
     bench::enterOwnDirectory();
     // As the entry point does on Linux: OpenGL answers on a context of its own, then the
     // opening's pictures decode while the window opens.

@@ -93,6 +93,7 @@ std::unique_ptr<Session> start(startup::LibraryLog& library_log) {
 
 int main(int argc, char* argv[]) {
     AssetLoader::trace("started"); // the trace's times count from here
+    platform::prepareMemory();
     if (const auto status = handleCommandLine({argv, static_cast<std::size_t>(argc)})) {
         return *status;
     }

@@ -34,6 +34,11 @@ std::unique_ptr<PictureDecoder> pictureDecoder();
 // Not in a page: its one WebGL context is the canvas's, and one made first takes its place.
 bool contextBeforeWindow();
 
+// Sets how the C library hands out memory; call first, before any thread starts. On Linux,
+// blocks of 1 MiB and more (a picture's pixels, its texture under a software renderer) are
+// mapped on their own, and given back to the system as soon as they are freed.
+void prepareMemory();
+
 // Gives the memory that the program has freed back to the system, where the C library keeps
 // it otherwise: once everything is loaded, what decoding used.
 void handBackFreedMemory();

@@ -179,6 +179,10 @@ bool contextBeforeWindow() {
     return false;
 }
 
+void prepareMemory() {
+    // A page's memory only grows, whatever is freed.
+}
+
 void handBackFreedMemory() {
     // A page's memory only grows; the browser takes it back with the page.
 }

@@ -68,6 +68,10 @@ bool contextBeforeWindow() {
     return true;
 }
 
+void prepareMemory() {
+    // The Windows heap maps large blocks on their own by itself.
+}
+
 void handBackFreedMemory() {
     // The Windows heap gives large blocks back by itself.
 }

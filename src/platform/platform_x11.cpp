@@ -32,6 +32,14 @@ Connection connect() {
     return Connection(XOpenDisplay(nullptr));
 }
 
+// The connection that stays open while the game runs (see displayAnswers). The window link
+// listens on it too: a new one waits on the server, which is busy with the new window just
+// then (4 ms on Xvfb, a tenth of the time from the window to its first frame).
+Connection& keptConnection() {
+    static Connection kept;
+    return kept;
+}
+
 // A property of 32-bit items (CARDINAL, ATOM, WINDOW), which Xlib hands over as longs.
 std::vector<long> longProperty(Display* display, Window window, const char* name, Atom type) {
     Atom actual_type = None;
@@ -178,8 +186,7 @@ bool displayAnswers() {
     }
     glx_opcode = opcode;
     previous_handler = XSetErrorHandler(&ignoreGlxErrors);
-    static Connection kept;
-    kept = std::move(display);
+    keptConnection() = std::move(display);
     return true;
 }
 
@@ -198,6 +205,16 @@ std::unique_ptr<PictureDecoder> pictureDecoder() {
 
 bool contextBeforeWindow() {
     return true;
+}
+
+void prepareMemory() {
+#if defined(__GLIBC__)
+    // Else glibc raises the size it maps blocks from to that of the largest block freed so
+    // far, and keeps every block below it in a heap once freed: 7 to 10 MiB more at the peak
+    // of loading and 12 at rest, and the first frame no sooner. Below 1 MiB blocks stay in
+    // the heap, where the renderer's many middling ones are reused without a fault a page.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
 }
 
 void handBackFreedMemory() {
@@ -286,11 +303,14 @@ FrameExtents frameExtents() {
 // window being uncovered and the manager's fullscreen state, which the library keeps to
 // itself.
 struct WindowLink::State {
-    Connection display;
+    Connection own;             // when no connection was kept
+    Display* display = nullptr; // the kept connection or our own
     Window window = None;
+    // Asked for on first use, not as the window opens: a question to the server waits
+    // while it is busy with the new window.
     Atom wm_state = None;
     Atom fullscreen_atom = None;
-    bool managed = false; // a window manager does fullscreen for us
+    std::optional<bool> managed; // a window manager does fullscreen for us
     bool exposed = false;
     bool fullscreen = false;
     // Without a window manager: where the window stood before it went fullscreen.
@@ -300,22 +320,37 @@ struct WindowLink::State {
         if (!display) {
             return;
         }
-        while (XPending(display.get()) > 0) {
+        while (XPending(display) > 0) {
+            learnAtoms();
             XEvent event;
-            XNextEvent(display.get(), &event);
+            XNextEvent(display, &event);
             if (event.type == Expose) {
                 exposed = true;
             } else if (event.type == PropertyNotify && event.xproperty.atom == wm_state) {
-                const auto states = longProperty(display.get(), window, "_NET_WM_STATE", XA_ATOM);
+                const auto states = longProperty(display, window, "_NET_WM_STATE", XA_ATOM);
                 fullscreen = std::find(states.begin(), states.end(),
                                        static_cast<long>(fullscreen_atom)) != states.end();
             }
         }
     }
 
+    void learnAtoms() {
+        if (wm_state == None) {
+            wm_state = XInternAtom(display, "_NET_WM_STATE", False);
+            fullscreen_atom = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+        }
+    }
+
+    bool isManaged() {
+        if (!managed) {
+            managed = managerSupports(display, "_NET_WM_STATE_FULLSCREEN");
+        }
+        return *managed;
+    }
+
     // Without a window manager the window itself covers the monitor it mostly stands on.
     void coverMonitor() {
-        Display* const x = display.get();
+        Display* const x = display;
         XWindowAttributes attributes;
         Window child = None;
         int left = 0, top = 0;
@@ -338,25 +373,24 @@ struct WindowLink::State {
     }
 
     void restoreWindowed() {
-        XMoveResizeWindow(display.get(), window, windowed.position.x, windowed.position.y,
+        XMoveResizeWindow(display, window, windowed.position.x, windowed.position.y,
                           static_cast<unsigned>(std::max(1, windowed.size.x)),
                           static_cast<unsigned>(std::max(1, windowed.size.y)));
-        XFlush(display.get());
+        XFlush(display);
     }
 };
 
 WindowLink::WindowLink(const sf::WindowBase& window) : state(std::make_unique<State>()) {
-    state->display = connect();
+    if (!keptConnection()) {
+        state->own = connect();
+    }
+    state->display = keptConnection() ? keptConnection().get() : state->own.get();
     state->window = static_cast<Window>(window.getNativeHandle());
     if (!state->display) {
         return;
     }
-    Display* const x = state->display.get();
-    state->wm_state = XInternAtom(x, "_NET_WM_STATE", False);
-    state->fullscreen_atom = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
-    state->managed = managerSupports(x, "_NET_WM_STATE_FULLSCREEN");
-    XSelectInput(x, state->window, ExposureMask | PropertyChangeMask);
-    XFlush(x);
+    XSelectInput(state->display, state->window, ExposureMask | PropertyChangeMask);
+    XFlush(state->display);
 }
 
 WindowLink::~WindowLink() = default;
@@ -372,8 +406,9 @@ void WindowLink::setFullscreen(bool on) {
         return;
     }
     state->fullscreen = on;
-    if (state->managed) {
-        sendStateChange(state->display.get(), state->window, on, state->fullscreen_atom);
+    state->learnAtoms();
+    if (state->isManaged()) {
+        sendStateChange(state->display, state->window, on, state->fullscreen_atom);
     } else if (on) {
         state->coverMonitor();
     } else {
