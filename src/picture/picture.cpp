@@ -3,9 +3,12 @@
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/View.hpp>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 CanvasPixels pixelsOf(const sf::Image& image) {
@@ -147,6 +150,60 @@ sf::IntRect reach(const sf::RenderTarget& target, const sf::IntRect& rect,
     return {low, high - low};
 }
 
+// The rows of `pixels` (a turned rectangle's reach) in bands, each cut across to where the
+// rectangle, turned by `transform`, can touch it, with two pixels to spare on either side:
+// the rectangle around a turned one is up to twice its area, and the renderer shades every
+// pixel it is cut to, even where the picture adds nothing.
+std::vector<sf::IntRect> bandsOf(const sf::RenderTarget& target, const sf::IntRect& rect,
+                                 const sf::Transform& transform, const sf::IntRect& pixels) {
+    constexpr int band_height = 128;
+    const sf::Vector2f corner(rect.position);
+    const sf::Vector2f far_corner(rect.position + rect.size);
+    std::array<sf::Vector2f, 4> points;
+    std::size_t next = 0;
+    for (const sf::Vector2f point : {corner, sf::Vector2f(far_corner.x, corner.y), far_corner,
+                                     sf::Vector2f(corner.x, far_corner.y)}) {
+        points[next++] = sf::Vector2f(target.mapCoordsToPixel(transform.transformPoint(point)));
+    }
+    std::vector<sf::IntRect> bands;
+    const int bottom = pixels.position.y + pixels.size.y;
+    for (int top = pixels.position.y; top < bottom; top += band_height) {
+        const int band_bottom = std::min(top + band_height, bottom);
+        // Where the outline crosses the band's rows, two more above and below.
+        const float low_y = static_cast<float>(top - 2);
+        const float high_y = static_cast<float>(band_bottom + 2);
+        float low_x = std::numeric_limits<float>::max();
+        float high_x = std::numeric_limits<float>::lowest();
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            sf::Vector2f a = points[i];
+            sf::Vector2f b = points[(i + 1) % points.size()];
+            if (a.y > b.y) {
+                std::swap(a, b);
+            }
+            const float from = std::max(a.y, low_y);
+            const float to = std::min(b.y, high_y);
+            if (from > to) {
+                continue;
+            }
+            for (const float y : {from, to}) {
+                const float x = b.y == a.y ? a.x : a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+                low_x = std::min({low_x, x, b.y == a.y ? b.x : x});
+                high_x = std::max({high_x, x, b.y == a.y ? b.x : x});
+            }
+        }
+        if (low_x > high_x) {
+            continue;
+        }
+        const int left = std::max(pixels.position.x, static_cast<int>(std::floor(low_x)) - 2);
+        const int right = std::min(pixels.position.x + pixels.size.x,
+                                   static_cast<int>(std::ceil(high_x)) + 3);
+        if (left < right) {
+            bands.push_back({{left, top}, {right - left, band_bottom - top}});
+        }
+    }
+    return bands;
+}
+
 // `view` cut to the given pixels of the target. The view takes the cut as a fraction of
 // the target, so the fraction is checked against the pixels the library will use.
 sf::View cutTo(sf::View view, const sf::IntRect& pixels, const sf::RenderTarget& target) {
@@ -205,7 +262,9 @@ void drawPicture(sf::RenderTarget& target, const Picture& picture, sf::RenderSta
         return;
     }
     const sf::View last_view = target.getView();
-    target.setView(cutTo(last_view, pixels, target));
-    target.draw(sprite, states);
+    for (const sf::IntRect& band : bandsOf(target, picture.box, states.transform, pixels)) {
+        target.setView(cutTo(last_view, band, target));
+        target.draw(sprite, states);
+    }
     target.setView(last_view);
 }
