@@ -130,17 +130,28 @@ CroppedCanvas cropCanvas(const sf::Image& canvas) {
 }
 
 namespace {
+// The target's pixels where the corners of a rectangle of the canvas land when drawn with
+// `transform`, in order around it.
+std::array<sf::Vector2i, 4> landing(const sf::RenderTarget& target, const sf::IntRect& rect,
+                                    const sf::Transform& transform) {
+    const sf::Vector2f corner(rect.position);
+    const sf::Vector2f far_corner(rect.position + rect.size);
+    std::array<sf::Vector2i, 4> pixels;
+    std::size_t next = 0;
+    for (const sf::Vector2f point : {corner, sf::Vector2f(far_corner.x, corner.y), far_corner,
+                                     sf::Vector2f(corner.x, far_corner.y)}) {
+        pixels[next++] = target.mapCoordsToPixel(transform.transformPoint(point));
+    }
+    return pixels;
+}
+
 // The target's pixels that a rectangle of the canvas can touch when drawn with
 // `transform`, with two pixels to spare on every side, clamped to the target.
 sf::IntRect reach(const sf::RenderTarget& target, const sf::IntRect& rect,
                   const sf::Transform& transform) {
-    const sf::Vector2f corner(rect.position);
-    const sf::Vector2f far_corner(rect.position + rect.size);
     sf::Vector2i low(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
     sf::Vector2i high(std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
-    for (const sf::Vector2f point : {corner, far_corner, sf::Vector2f(corner.x, far_corner.y),
-                                     sf::Vector2f(far_corner.x, corner.y)}) {
-        const sf::Vector2i pixel = target.mapCoordsToPixel(transform.transformPoint(point));
+    for (const sf::Vector2i pixel : landing(target, rect, transform)) {
         low = {std::min(low.x, pixel.x), std::min(low.y, pixel.y)};
         high = {std::max(high.x, pixel.x), std::max(high.y, pixel.y)};
     }
@@ -157,14 +168,9 @@ sf::IntRect reach(const sf::RenderTarget& target, const sf::IntRect& rect,
 std::vector<sf::IntRect> bandsOf(const sf::RenderTarget& target, const sf::IntRect& rect,
                                  const sf::Transform& transform, const sf::IntRect& pixels) {
     constexpr int band_height = 128;
-    const sf::Vector2f corner(rect.position);
-    const sf::Vector2f far_corner(rect.position + rect.size);
     std::array<sf::Vector2f, 4> points;
-    std::size_t next = 0;
-    for (const sf::Vector2f point : {corner, sf::Vector2f(far_corner.x, corner.y), far_corner,
-                                     sf::Vector2f(corner.x, far_corner.y)}) {
-        points[next++] = sf::Vector2f(target.mapCoordsToPixel(transform.transformPoint(point)));
-    }
+    std::ranges::transform(landing(target, rect, transform), points.begin(),
+                           [](sf::Vector2i pixel) { return sf::Vector2f(pixel); });
     std::vector<sf::IntRect> bands;
     const int bottom = pixels.position.y + pixels.size.y;
     for (int top = pixels.position.y; top < bottom; top += band_height) {
