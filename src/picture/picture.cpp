@@ -145,13 +145,12 @@ std::array<sf::Vector2i, 4> landing(const sf::RenderTarget& target, const sf::In
     return pixels;
 }
 
-// The target's pixels that a rectangle of the canvas can touch when drawn with
-// `transform`, with two pixels to spare on every side, clamped to the target.
-sf::IntRect reach(const sf::RenderTarget& target, const sf::IntRect& rect,
-                  const sf::Transform& transform) {
+// The target's pixels that a rectangle whose corners land at `corners` can touch, with
+// two pixels to spare on every side, clamped to the target.
+sf::IntRect reach(const sf::RenderTarget& target, const std::array<sf::Vector2i, 4>& corners) {
     sf::Vector2i low(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
     sf::Vector2i high(std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
-    for (const sf::Vector2i pixel : landing(target, rect, transform)) {
+    for (const sf::Vector2i pixel : corners) {
         low = {std::min(low.x, pixel.x), std::min(low.y, pixel.y)};
         high = {std::max(high.x, pixel.x), std::max(high.y, pixel.y)};
     }
@@ -162,15 +161,12 @@ sf::IntRect reach(const sf::RenderTarget& target, const sf::IntRect& rect,
 }
 
 // The rows of `pixels` (a turned rectangle's reach) in bands, each cut across to where the
-// rectangle, turned by `transform`, can touch it, with two pixels to spare on either side:
-// the rectangle around a turned one is up to twice its area, and the renderer shades every
-// pixel it is cut to, even where the picture adds nothing.
-std::vector<sf::IntRect> bandsOf(const sf::RenderTarget& target, const sf::IntRect& rect,
-                                 const sf::Transform& transform, const sf::IntRect& pixels) {
+// rectangle, its corners landing at `corners`, can touch it, with two pixels to spare on
+// either side: the rectangle around a turned one is up to twice its area, and the renderer
+// shades every pixel it is cut to, even where the picture adds nothing.
+std::vector<sf::IntRect> bandsOf(const std::array<sf::Vector2i, 4>& corners,
+                                 const sf::IntRect& pixels) {
     constexpr int band_height = 128;
-    std::array<sf::Vector2f, 4> points;
-    std::ranges::transform(landing(target, rect, transform), points.begin(),
-                           [](sf::Vector2i pixel) { return sf::Vector2f(pixel); });
     std::vector<sf::IntRect> bands;
     const int bottom = pixels.position.y + pixels.size.y;
     for (int top = pixels.position.y; top < bottom; top += band_height) {
@@ -180,9 +176,9 @@ std::vector<sf::IntRect> bandsOf(const sf::RenderTarget& target, const sf::IntRe
         const float high_y = static_cast<float>(band_bottom + 2);
         float low_x = std::numeric_limits<float>::max();
         float high_x = std::numeric_limits<float>::lowest();
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            sf::Vector2f a = points[i];
-            sf::Vector2f b = points[(i + 1) % points.size()];
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            sf::Vector2f a(corners[i]);
+            sf::Vector2f b(corners[(i + 1) % corners.size()]);
             if (a.y > b.y) {
                 std::swap(a, b);
             }
@@ -191,11 +187,14 @@ std::vector<sf::IntRect> bandsOf(const sf::RenderTarget& target, const sf::IntRe
             if (from > to) {
                 continue;
             }
-            for (const float y : {from, to}) {
-                const float x = b.y == a.y ? a.x : a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
-                low_x = std::min({low_x, x, b.y == a.y ? b.x : x});
-                high_x = std::max({high_x, x, b.y == a.y ? b.x : x});
-            }
+            // The edge's part within the band; a level edge lies in it whole.
+            const auto x_at = [&](float y) {
+                return a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+            };
+            const float x_from = a.y == b.y ? a.x : x_at(from);
+            const float x_to = a.y == b.y ? b.x : x_at(to);
+            low_x = std::min({low_x, x_from, x_to});
+            high_x = std::max({high_x, x_from, x_to});
         }
         if (low_x > high_x) {
             continue;
@@ -263,12 +262,13 @@ void drawPicture(sf::RenderTarget& target, const Picture& picture, sf::RenderSta
     }
     // The whole canvas, but only where its box can land: elsewhere every pixel would come
     // from a fully transparent one and leave the target as it is.
-    const sf::IntRect pixels = reach(target, picture.box, states.transform);
+    const std::array<sf::Vector2i, 4> corners = landing(target, picture.box, states.transform);
+    const sf::IntRect pixels = reach(target, corners);
     if (pixels.size.x <= 0 || pixels.size.y <= 0) {
         return;
     }
     const sf::View last_view = target.getView();
-    for (const sf::IntRect& band : bandsOf(target, picture.box, states.transform, pixels)) {
+    for (const sf::IntRect& band : bandsOf(corners, pixels)) {
         target.setView(cutTo(last_view, band, target));
         target.draw(sprite, states);
     }
