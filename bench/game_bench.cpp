@@ -58,13 +58,15 @@ int main(int argc, char** argv) {
     platform::prepareMemory();
     bench::enterOwnDirectory();
     // As the entry point does on Linux: OpenGL answers on a context of its own, then the
-    // opening's pictures decode while the window opens.
+    // opening's pictures decode while the window opens; freed memory is given back as there.
     std::optional<sf::Context> probe(std::in_place);
     std::unique_ptr<AssetLoader> loading = Game::startLoading();
     sf::RenderWindow window;
     bench::openWindow(window);
     probe.reset();
+    platform::handBackFreedMemory();
     Game game(window, std::move(loading));
+    bool handed_back = false;
 
     // One pass of the entry point's frame loop.
     const auto pass = [&] {
@@ -74,6 +76,10 @@ int main(int argc, char** argv) {
             }
         }
         game.frame();
+        if (!handed_back && game.loaded()) {
+            handed_back = true;
+            platform::handBackFreedMemory();
+        }
     };
     const auto update = [&] {
         game.current()->update();

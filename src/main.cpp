@@ -64,6 +64,8 @@ std::unique_ptr<Session> start(startup::LibraryLog& library_log) {
         }
         AssetLoader::trace("window open");
         probe.reset(); // the window's context keeps the library's shared one now
+        // The probe's own context freed memory that nothing takes again: 4 to 5 MiB.
+        platform::handBackFreedMemory();
         window.setPosition(place.position);
         window.setVerticalSyncEnabled(true);
         platform::WindowLink& link = session->link.emplace(window);

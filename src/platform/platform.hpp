@@ -40,7 +40,8 @@ bool contextBeforeWindow();
 void prepareMemory();
 
 // Gives the memory that the program has freed back to the system, where the C library keeps
-// it otherwise: once everything is loaded, what decoding used.
+// it otherwise: once the window is open, what OpenGL's start used; once everything is
+// loaded, what decoding used.
 void handBackFreedMemory();
 
 // Whether starting OpenGL mostly waits (on a driver loading, or a server answering) rather
