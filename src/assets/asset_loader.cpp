@@ -46,13 +46,15 @@ DecodedPicture keptBy(const assets::File& file, KeptPixels answer) {
 }
 
 // Reads and decodes one file; for a picture, also finds its visible box and keeps only what
-// its texture will hold. Nothing here touches OpenGL or the library's error stream.
-DecodedPicture decode(const assets::File& file, std::vector<unsigned char>& rows) {
+// its texture will hold. Only checked, it keeps nothing: an ending checked ahead would
+// otherwise copy out a whole canvas while nearly every texture is in. Nothing here touches
+// OpenGL or the library's error stream.
+DecodedPicture decode(const assets::File& file, std::vector<unsigned char>& rows, bool check_only) {
     const std::optional<sf::Vector2u> size = readPngRows(assets::imagePath(file.name), rows);
-    if (!size) {
+    if (!size || check_only) {
         DecodedPicture result;
         result.file = &file;
-        result.unread = true;
+        result.unread = !size;
         return result;
     }
     return keptOfRows(file, rows, *size);
@@ -122,7 +124,7 @@ void AssetLoader::run(std::unique_lock<std::mutex>& lock, const Job& job,
                       const std::stop_token& stop) {
     ++decoding;
     lock.unlock();
-    DecodedPicture result = decode(*job.file, rows);
+    DecodedPicture result = decode(*job.file, rows, job.check_only);
     lock.lock();
     if (jobs.empty()) {
         rows = {}; // its 8 MB, until an ending is wanted
@@ -148,7 +150,8 @@ void AssetLoader::keepAsideBusy() {
         std::optional<KeptPixels> answer = aside->answer();
         // Where the platform could not decode it, the file is decoded here, as it would be
         // without the platform's help: a damaged one is found the same way.
-        store(job, answer ? keptBy(*job.file, std::move(*answer)) : decode(*job.file, rows));
+        store(job, answer ? keptBy(*job.file, std::move(*answer))
+                          : decode(*job.file, rows, job.check_only));
     }
     // Asked ahead, the platform goes on while the frame is drawn.
     while (std::optional<Job> job = next()) {
