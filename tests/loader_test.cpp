@@ -269,11 +269,12 @@ TEST(Loader, ABrokenPictureIsReportedOnceAndNamed) {
 }
 
 // A page's worker as the loader meets it: it answers when the test lets it, with what is kept
-// of the pixels of the file asked for (its box, or its whole canvas when asked so), or with
-// none for the files it is told it cannot decode.
+// of the pixels of the file asked for (its box, its whole canvas, or nothing, as asked), or
+// with none for the files it is told it cannot decode.
 struct PageState {
     std::vector<std::string> asked;
     std::set<std::string> asked_whole;
+    std::set<std::string> asked_checked;
     bool answering = false;
     std::set<std::string> undecodable;
 };
@@ -282,31 +283,35 @@ class FakePage final : public PictureDecoder {
 public:
     explicit FakePage(PageState& state) : state(state) {}
 
-    void ask(const std::filesystem::path& file, bool whole) override {
-        asked.push_back({file, whole});
+    void ask(const std::filesystem::path& file, Keep keep) override {
+        asked.push_back({file, keep});
         EXPECT_LE(asked.size(), 2u) << "more than two pictures on their way";
         state.asked.push_back(file.filename().string());
-        if (whole) {
+        if (keep == Keep::whole_canvas) {
             state.asked_whole.insert(file.filename().string());
+        } else if (keep == Keep::nothing) {
+            state.asked_checked.insert(file.filename().string());
         }
     }
     bool answered() const override { return !asked.empty() && state.answering; }
     std::optional<KeptPixels> answer() override {
         EXPECT_TRUE(answered());
-        const auto [file, whole] = asked.front();
+        const auto [file, keep] = asked.front();
         asked.pop_front();
         sf::Image image;
         if (state.undecodable.contains(file.filename().string()) || !image.loadFromFile(file)) {
             return std::nullopt;
         }
-        KeptPixels kept{{}, layoutOf(image, whole)};
-        kept.pixels = keptPixels(std::move(image), kept.layout);
+        KeptPixels kept{{}, layoutOf(image, keep == Keep::whole_canvas)};
+        if (keep != Keep::nothing) {
+            kept.pixels = keptPixels(std::move(image), kept.layout);
+        }
         return kept;
     }
 
 private:
     PageState& state;
-    std::deque<std::pair<std::filesystem::path, bool>> asked; // in order, not yet answered
+    std::deque<std::pair<std::filesystem::path, Keep>> asked; // in order, not yet answered
 };
 
 std::unique_ptr<AssetLoader> pageLoader(PageState& state) {
@@ -342,12 +347,15 @@ TEST(Loader, APagesDecoderIsAskedInTheListsOrderTwoAhead) {
     std::vector<std::string> all = listed(true);
     const std::vector<std::string> rest = listed(false);
     all.insert(all.end(), rest.begin(), rest.end());
+    std::set<std::string> checked;
     for (const assets::File& file : assets::pictures()) {
         if (file.when == When::on_demand) {
             all.emplace_back(file.name); // checked last, for a broken file found early
+            checked.emplace(file.name);
         }
     }
     EXPECT_EQ(page.asked, all);
+    EXPECT_EQ(page.asked_checked, checked) << "only checked: none of their pixels wanted back";
     std::set<std::string> whole;
     for (const assets::File& file : assets::pictures()) {
         if (file.keep == assets::Keep::whole_picture) {

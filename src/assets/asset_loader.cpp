@@ -60,6 +60,15 @@ DecodedPicture decode(const assets::File& file, std::vector<unsigned char>& rows
     return keptOfRows(file, rows, *size);
 }
 
+// What the platform is asked to keep of a picture: nothing of one only checked.
+PictureDecoder::Keep keepAsked(const assets::File& file, bool check_only) {
+    if (check_only) {
+        return PictureDecoder::Keep::nothing;
+    }
+    return file.keep == assets::Keep::whole_picture ? PictureDecoder::Keep::whole_canvas
+                                                    : PictureDecoder::Keep::box;
+}
+
 } // namespace
 
 DecodedPicture kept(const assets::File& file, sf::Image canvas) {
@@ -157,8 +166,7 @@ void AssetLoader::keepAsideBusy() {
     while (std::optional<Job> job = next()) {
         ++decoding;
         asked.push_back(*job);
-        aside->ask(assets::imagePath(job->file->name),
-                   job->file->keep == assets::Keep::whole_picture);
+        aside->ask(assets::imagePath(job->file->name), keepAsked(*job->file, job->check_only));
     }
 }
 

@@ -18,11 +18,14 @@ struct KeptPixels {
 // It answers in the order it was asked.
 class PictureDecoder {
 public:
+    // What to keep of a picture decoded: its box, its whole canvas, or nothing (it is only
+    // checked, and the answer is its layout alone).
+    enum class Keep { box, whole_canvas, nothing };
+
     virtual ~PictureDecoder() = default;
 
-    // Starts on the picture of this file, after those asked for before: its box kept, or,
-    // `whole`, its whole canvas.
-    virtual void ask(const std::filesystem::path& file, bool whole) = 0;
+    // Starts on the picture of this file, after those asked for before.
+    virtual void ask(const std::filesystem::path& file, Keep keep) = 0;
     // Whether the answer for the oldest picture asked for and not yet answered has come.
     virtual bool answered() const = 0;
     // That answer, once it has come: what was kept of the pixels; or none, when the platform

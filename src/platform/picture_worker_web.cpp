@@ -25,16 +25,19 @@ std::vector<std::uint8_t> rows;
 extern "C" {
 
 // Whether the file is a whole PNG that the game's reader (or, for another kind of PNG, the
-// library) reads; if so, keeps its visible box (or, `whole`, the whole canvas). If not, the
-// game reads it itself, and says what is wrong.
-EMSCRIPTEN_KEEPALIVE int decode_picture(const std::uint8_t* bytes, int size, int whole) {
+// library) reads; if so, keeps its visible box (or, `whole`, the whole canvas; or, `check`,
+// no pixels at all). If not, the game reads it itself, and says what is wrong.
+EMSCRIPTEN_KEEPALIVE int decode_picture(const std::uint8_t* bytes, int size, int whole, int check) {
     if (size <= 0) {
         return 0;
     }
     const std::span<const std::uint8_t> file(bytes, static_cast<std::size_t>(size));
+    kept = {};
     if (const std::optional<sf::Vector2u> canvas = decodePngRows(file, rows)) {
         layout = layoutOf(CanvasPixels{rows.data(), *canvas}, whole != 0);
-        kept = keptPixels(rows, *canvas, layout);
+        if (check == 0) {
+            kept = keptPixels(rows, *canvas, layout);
+        }
         return 1;
     }
     sf::Image canvas;
@@ -42,13 +45,16 @@ EMSCRIPTEN_KEEPALIVE int decode_picture(const std::uint8_t* bytes, int size, int
         return 0;
     }
     layout = layoutOf(canvas, whole != 0);
-    kept = keptPixels(std::move(canvas), layout);
+    if (check == 0) {
+        kept = keptPixels(std::move(canvas), layout);
+    }
     return 1;
 }
 
-// The kept pixels (RGBA) and their count of bytes: none when nothing of the canvas shows.
+// The kept pixels (RGBA) and their count of bytes: none when nothing of the canvas shows, or
+// when the picture was only checked (the library reports asking an empty image for them).
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* picture_pixels() {
-    return kept.getPixelsPtr();
+    return kept.getSize().x > 0 ? kept.getPixelsPtr() : nullptr;
 }
 
 EMSCRIPTEN_KEEPALIVE int picture_bytes() {

@@ -20,7 +20,7 @@
 // Where there is no worker, or it fails, the files are fetched here and the game decodes
 // them itself.
 // clang-format off
-EM_JS(void, fitcheck_ask_picture, (const char* url, int whole), {
+EM_JS(void, fitcheck_ask_picture, (const char* url, int whole, int check), {
     const pictures = Module.fitcheckPictures || (Module.fitcheckPictures = (() => {
         const state = { answers: [], asked: [], worker: null, fetched: Promise.resolve() };
         const answered = (answer) => {
@@ -49,7 +49,7 @@ EM_JS(void, fitcheck_ask_picture, (const char* url, int whole), {
     })());
     const asked = UTF8ToString(url);
     pictures.asked.push(asked);
-    if (pictures.worker) pictures.worker.postMessage({ url: asked, whole: whole !== 0 });
+    if (pictures.worker) pictures.worker.postMessage({ url: asked, whole: whole !== 0, check: check !== 0 });
     else pictures.fetchHere(asked);
 });
 EM_JS(int, fitcheck_picture_answered, (), {
@@ -115,17 +115,18 @@ namespace {
 
 class PageDecoder final : public PictureDecoder {
 public:
-    void ask(const std::filesystem::path& file, bool whole) override {
-        asked.push_back({file, whole});
+    void ask(const std::filesystem::path& file, Keep keep) override {
+        asked.push_back({file, keep});
         // The pictures lie beside the page as they lie beside the program's root.
         const std::string url = std::filesystem::absolute(file).lexically_normal().relative_path();
-        fitcheck_ask_picture(url.c_str(), whole ? 1 : 0);
+        fitcheck_ask_picture(url.c_str(), keep == Keep::whole_canvas ? 1 : 0,
+                             keep == Keep::nothing ? 1 : 0);
     }
 
     bool answered() const override { return fitcheck_picture_answered() != 0; }
 
     std::optional<KeptPixels> answer() override {
-        const auto [file, whole] = asked.front();
+        const auto [file, keep] = asked.front();
         asked.pop_front();
         const int width = fitcheck_picture_width();
         const int height = fitcheck_picture_height();
@@ -142,9 +143,10 @@ public:
         fitcheck_picture_take(bytes.get());
         if (width > 0 && height > 0) {
             // The box's pixels, or the whole canvas's where it was asked for whole; none where
-            // nothing shows.
-            kept.layout.whole = whole;
-            const sf::Vector2u size = keptSize(kept.layout);
+            // nothing shows, or where the picture was only checked.
+            kept.layout.whole = keep == Keep::whole_canvas;
+            const sf::Vector2u size =
+                    keep == Keep::nothing ? sf::Vector2u{} : keptSize(kept.layout);
             if (count == std::size_t{4} * size.x * size.y) {
                 if (count > 0) {
                     kept.pixels = sf::Image(size, bytes.get());
@@ -165,8 +167,8 @@ public:
     }
 
 private:
-    // In order, not yet answered: each file, and whether its whole canvas was asked for.
-    std::deque<std::pair<std::filesystem::path, bool>> asked;
+    // In order, not yet answered: each file, and what was asked to be kept of it.
+    std::deque<std::pair<std::filesystem::path, Keep>> asked;
 };
 
 } // namespace

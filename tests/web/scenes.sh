@@ -75,8 +75,10 @@ EOF
 }
 
 # pictures_as_decoded SUMS: the page's picture worker asked for every picture's whole canvas
-# in turn, as the game asks for one; each answer must be the library's RGBA bytes. SUMS has a
-# line "SHA-256 NAME" for each picture (web_test.sh makes it natively, from `xtool rgba`).
+# in turn, as the game asks for one; each answer must be the library's RGBA bytes. Then one
+# only to be checked, as the game checks an ending: its canvas's size back, none of its pixels.
+# SUMS has a line "SHA-256 NAME" for each picture (web_test.sh makes it natively, from `xtool
+# rgba`).
 # Fails, printing nothing, when SUMS holds none: pictures_part calls it.
 pictures_as_decoded() {
     local expected
@@ -86,7 +88,7 @@ pictures_as_decoded() {
         return 1
     }
     cat <<EOF
-eval void (async (expected) => { const worker = new Worker("picture-worker.js"); const differ = []; for (const [name, sum] of Object.entries(expected)) { const answer = await new Promise((done) => { worker.onmessage = (e) => done(e.data); worker.postMessage({ url: "assets/img/" + name, whole: true }); }); if (!answer.pixels) { differ.push(name + " (no pixels)"); continue; } const hash = new Uint8Array(await crypto.subtle.digest("SHA-256", answer.pixels)); const hex = Array.from(hash, (b) => b.toString(16).padStart(2, "0")).join(""); if (hex !== sum) differ.push(name); } worker.terminate(); return differ.length ? "differ: " + differ.join(" ") : "same, " + Object.keys(expected).length + " pictures"; })({$expected}).then((r) => { window.__pictures = r; }, (e) => { window.__pictures = "failed: " + e; })
+eval void (async (expected) => { const worker = new Worker("picture-worker.js"); const differ = []; for (const [name, sum] of Object.entries(expected)) { const answer = await new Promise((done) => { worker.onmessage = (e) => done(e.data); worker.postMessage({ url: "assets/img/" + name, whole: true }); }); if (!answer.pixels) { differ.push(name + " (no pixels)"); continue; } const hash = new Uint8Array(await crypto.subtle.digest("SHA-256", answer.pixels)); const hex = Array.from(hash, (b) => b.toString(16).padStart(2, "0")).join(""); if (hex !== sum) differ.push(name); } const checked = await new Promise((done) => { worker.onmessage = (e) => done(e.data); worker.postMessage({ url: "assets/img/Good_End.png", whole: false, check: true }); }); if (!checked.pixels || checked.pixels.byteLength !== 0 || checked.width !== 1920 || checked.height !== 1080) differ.push("Good_End.png only checked (" + (checked.pixels ? checked.pixels.byteLength + " bytes back, " + checked.width + "x" + checked.height : "no canvas") + ")"); worker.terminate(); return differ.length ? "differ: " + differ.join(" ") : "same, " + Object.keys(expected).length + " pictures"; })({$expected}).then((r) => { window.__pictures = r; }, (e) => { window.__pictures = "failed: " + e; })
 waitfor typeof window.__pictures === "string" 120000
 eval window.__pictures
 waitfor window.__pictures.startsWith("same") 1000
