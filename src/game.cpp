@@ -90,6 +90,17 @@ void Game::switchTo(std::size_t index, int outcome) {
         currentScene->setEnding(outcome != 0);
     }
     currentScene->gainFocus();
+    if (index == 1) {
+        // The game never goes back, and the ending's picture is decoded while the wardrobe
+        // shows: what the opening alone showed goes now (the hand's pictures stay, for the
+        // wardrobe's phone).
+        const std::vector<std::string_view> wardrobe = DressingScene::pictureNames();
+        std::vector<std::string_view> opening_only = OpeningScene::pictureNames();
+        std::erase_if(opening_only, [&](std::string_view name) {
+            return std::ranges::find(wardrobe, name) != wardrobe.end();
+        });
+        store.letGo(opening_only);
+    }
     // Made between frames once the pictures are in, a switch must still be shown.
     undrawn = true;
 }

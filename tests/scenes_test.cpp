@@ -364,6 +364,28 @@ TEST(Game, SwitchCallbacksIgnoreWhichSceneIsCurrent) {
     }
 }
 
+TEST(Game, WhatOnlyTheOpeningShowedGoesOnceTheWardrobeShows) {
+    sf::RenderWindow& window = test::window();
+    Game game(window);
+    const std::shared_ptr<const Picture> background = game.assets().picture("Scene1_UI_BGR.png");
+    ASSERT_NE(background, nullptr);
+    EXPECT_NE(background->texture.getSize(), sf::Vector2u{});
+    game.frame();
+    game.scene(0)->callback(0);
+    ASSERT_EQ(game.current(), game.scene(1));
+    EXPECT_EQ(background->texture.getSize(), sf::Vector2u{})
+            << "the opening's background, which no scene shows any more";
+    // The wardrobe's own pictures and its phone's, the hand's among them, stay.
+    for (const std::string_view name : DressingScene::pictureNames()) {
+        if (assets::picture(name).keep != assets::Keep::canvas) {
+            EXPECT_NE(game.assets().picture(name)->texture.getSize(), sf::Vector2u{}) << name;
+        }
+    }
+    const sf::Image shot = test::screenshot(window, [&] { game.frame(); });
+    const sf::Image wardrobe(test::asset("img/Scene2_UI_BGR.png"));
+    EXPECT_TRUE(test::near(shot.getPixel({1900, 1070}), wardrobe.getPixel({1900, 1070}), 1));
+}
+
 TEST(Game, TheSwitchingReleaseStillReachesThePhone) {
     // The ready click's release reaches the phone after the switch: a feed pulled past
     // its top by a drag that the release ends settles back.

@@ -105,7 +105,7 @@ void AssetStore::continueMaking(bool whole) {
     making->row += rows;
     if (making->row == size.y) {
         const assets::File& file = *making->decoded.file;
-        pictures[file.name] = std::make_shared<const Picture>(std::move(making->picture));
+        pictures[file.name] = std::make_shared<Picture>(std::move(making->picture));
         making.reset();
         AssetLoader::trace("handed over " + assets::imagePath(file.name).string());
     }
@@ -149,7 +149,7 @@ void AssetStore::arrive(DecodedPicture decoded) {
                 CroppedCanvas{decoded.layout.size, decoded.layout.box, std::move(decoded.pixels)};
     } else {
         pictures[file.name] =
-                std::make_shared<const Picture>(makePicture(decoded.pixels, decoded.layout));
+                std::make_shared<Picture>(makePicture(decoded.pixels, decoded.layout));
     }
     AssetLoader::trace("handed over " + assets::imagePath(file.name).string());
 }
@@ -188,4 +188,12 @@ CroppedCanvas AssetStore::canvas(std::string_view name) const {
         throw std::invalid_argument("a picture, not a button's: " + std::string(name));
     }
     return canvases.at(name);
+}
+
+void AssetStore::letGo(std::span<const std::string_view> names) {
+    for (const std::string_view name : names) {
+        if (const auto found = pictures.find(name); found != pictures.end()) {
+            *found->second = Picture{};
+        }
+    }
 }

@@ -55,6 +55,9 @@ public:
     std::shared_ptr<const Picture> picture(std::string_view name) const;
     // A button's pixels; the picture must be in.
     CroppedCanvas canvas(std::string_view name) const;
+    // Lets go of these pictures' textures, which no scene will show again: a scene that still
+    // holds one finds it empty, and draws nothing of it.
+    void letGo(std::span<const std::string_view> names);
 
     // One picture (not a button's) decoded now on this thread, kept by whoever asked.
     static std::shared_ptr<const Picture> load(std::string_view name);
@@ -78,7 +81,7 @@ private:
     std::chrono::steady_clock::time_point last_update;
 
     std::unique_ptr<AssetLoader> loader;
-    std::map<std::string_view, std::shared_ptr<const Picture>> pictures;
+    std::map<std::string_view, std::shared_ptr<Picture>> pictures;
     std::map<std::string_view, CroppedCanvas> canvases;
 };
 
