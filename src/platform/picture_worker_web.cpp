@@ -34,8 +34,10 @@ EMSCRIPTEN_KEEPALIVE int decode_picture(const std::uint8_t* bytes, int size, int
     const std::span<const std::uint8_t> file(bytes, static_cast<std::size_t>(size));
     kept = {};
     if (const std::optional<sf::Vector2u> canvas = decodePngRows(file, rows)) {
-        layout = layoutOf(CanvasPixels{rows.data(), *canvas}, whole != 0);
-        if (check == 0) {
+        if (check != 0) {
+            layout = PictureLayout{{}, *canvas}; // decoded is all a check asks: no box sought
+        } else {
+            layout = layoutOf(CanvasPixels{rows.data(), *canvas}, whole != 0);
             kept = keptPixels(rows, *canvas, layout);
         }
         return 1;
@@ -44,8 +46,10 @@ EMSCRIPTEN_KEEPALIVE int decode_picture(const std::uint8_t* bytes, int size, int
     if (!wholePng(file) || !canvas.loadFromMemory(bytes, file.size())) {
         return 0;
     }
-    layout = layoutOf(canvas, whole != 0);
-    if (check == 0) {
+    if (check != 0) {
+        layout = PictureLayout{{}, canvas.getSize()};
+    } else {
+        layout = layoutOf(canvas, whole != 0);
         kept = keptPixels(std::move(canvas), layout);
     }
     return 1;
